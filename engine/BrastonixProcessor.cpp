@@ -1,6 +1,7 @@
 #include "BrastonixProcessor.h"
 
 #include "ParameterLayout.h"
+#include "SoftClip.h"
 
 #include <cmath>
 
@@ -14,15 +15,14 @@ void applyGain (juce::AudioBuffer<float>& buffer, float gain) noexcept
         juce::FloatVectorOperations::multiply (buffer.getWritePointer (channel), gain, buffer.getNumSamples());
 }
 
-// Keeps every sample strictly inside +-0.95.
-void softClip (juce::AudioBuffer<float>& buffer) noexcept
+void applySoftClip (juce::AudioBuffer<float>& buffer) noexcept
 {
     for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
     {
         auto* samples = buffer.getWritePointer (channel);
 
         for (int i = 0; i < buffer.getNumSamples(); ++i)
-            samples[i] = std::tanh (samples[i] * 1.1f) * 0.95f;
+            samples[i] = softClip (samples[i]);
     }
 }
 } // namespace
@@ -65,7 +65,7 @@ void BrastonixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
 
     applyGain (buffer, juce::Decibels::decibelsToGain (raw.outGain.load()));
-    softClip (buffer);
+    applySoftClip (buffer);
 }
 
 void BrastonixProcessor::updateVoiceParams()

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <cmath>
+
+// The last step of the chain: a gentle tanh saturation that keeps every sample inside +-0.95.
+inline float softClip (float sample) noexcept
+{
+    return std::tanh (sample * 1.1f) * 0.95f;
+}
