@@ -3,6 +3,8 @@
 #include "ParameterIDs.h"
 #include "ValueTexts.h"
 
+#include <cmath>
+
 juce::NormalisableRange<float> freqRange (float min, float max)
 {
     return { min, max, 0.0f, 0.3f, false };
@@ -20,14 +22,42 @@ juce::NormalisableRange<float> plainRange (float min, float max)
     return { min, max, 0.0f, 1.0f, false };
 }
 
+// JUCE's float and switch parameters keep a NaN that a host sends (their clamps let it
+// through; a switch keeps any number as it comes), and would then show it, save it in the
+// project and report it back to the host. A value that is not a number leaves the parameter
+// at its last valid value; an infinite or out-of-range switch value is held to 0..1.
+template <typename JuceParameter, typename Value>
+class ValidatedParameter final : public JuceParameter
+{
+public:
+    using JuceParameter::JuceParameter;
+
+private:
+    // JUCE calls this at the end of every setValue, with the value already stored.
+    void valueChanged (Value) override
+    {
+        const float normalised = asParameter().getValue();
+
+        if (normalised >= 0.0f && normalised <= 1.0f)
+            lastValid = normalised;
+        else
+            this->setValueNotifyingHost (std::isnan (normalised) ? lastValid.load() : juce::jlimit (0.0f, 1.0f, normalised));
+    }
+
+    // JUCE makes these overrides private; the base class's interface reaches them.
+    const juce::AudioProcessorParameter& asParameter() const { return *this; }
+
+    std::atomic<float> lastValid { asParameter().getDefaultValue() };
+};
+
 class LayoutBuilder
 {
 public:
     void addFloat (const char* id, const char* name, juce::NormalisableRange<float> range, float defaultValue,
                    const juce::AudioParameterFloatAttributes& attributes)
     {
-        parameters.push_back (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name, range,
-                                                                           defaultValue, attributes));
+        parameters.push_back (std::make_unique<ValidatedParameter<juce::AudioParameterFloat, float>> (
+            juce::ParameterID { id, 1 }, name, range, defaultValue, attributes));
     }
 
     void addChoice (const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
@@ -38,7 +68,8 @@ public:
 
     void addSwitch (const char* id, const char* name, bool defaultState)
     {
-        parameters.push_back (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, defaultState));
+        parameters.push_back (std::make_unique<ValidatedParameter<juce::AudioParameterBool, bool>> (
+            juce::ParameterID { id, 1 }, name, defaultState));
     }
 
     juce::AudioProcessorValueTreeState::ParameterLayout build()

@@ -165,6 +165,40 @@ TEST_F (ParameterSet, OutOfRangeValuesAreClampedByTheFramework)
     EXPECT_FLOAT_EQ (raw ("ampAtk"), 0.1f);
 }
 
+// A host can send any float. What a parameter then holds, saves and reports must still be a
+// valid value: the last valid one for a NaN, the nearer end for an infinite or out-of-range one.
+TEST_F (ParameterSet, ValuesOutsideZeroToOneLeaveAValidValue)
+{
+    struct Case
+    {
+        const char* id;
+        float rawBefore;
+        float sent;
+        float rawAfter;
+    };
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+
+    const Case cases[] = {
+        { "pitch", 12.0f, nan, 12.0f },  { "pitch", 12.0f, inf, 24.0f },  { "pitch", 12.0f, -inf, -24.0f },
+        { "combRes", 0.2f, nan, 0.2f },  { "subOn", 0.0f, nan, 0.0f },    { "subOn", 1.0f, nan, 1.0f },
+        { "subOn", 0.0f, inf, 1.0f },    { "subOn", 1.0f, -inf, 0.0f },   { "subOn", 0.0f, 1.5f, 1.0f },
+        { "subOn", 1.0f, -0.5f, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (std::string (c.id) + " at " + std::to_string (c.rawBefore) + " sent " + std::to_string (c.sent));
+        auto& p = parameter (c.id);
+        p.setValueNotifyingHost (p.convertTo0to1 (c.rawBefore));
+        p.setValueNotifyingHost (c.sent);
+
+        EXPECT_TRUE (p.getValue() >= 0.0f && p.getValue() <= 1.0f) << p.getValue();
+        EXPECT_NEAR (raw (c.id), c.rawAfter, 1e-5f);
+    }
+}
+
 TEST_F (ParameterSet, TypedTextIsReadAsALeadingNumberInTheParameterUnit)
 {
     auto& pitchTime = parameter ("pitchTime");
