@@ -48,6 +48,8 @@ void BrastonixProcessor::prepareToPlay (double sampleRate, int /*maximumExpected
     }
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
+    bbdDelay.prepare (sampleRate);
+    outputStage.prepare (sampleRate);
     prepared = true;
 }
 
@@ -64,7 +66,17 @@ void BrastonixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     updateVoiceParams();
     synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
 
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
+
+    // Runs with mix 0 while switched off, so its lines keep recording what plays.
+    const float delayMix = isOn (raw.dlyOn.load()) ? raw.dlyMix.load() : 0.0f;
+    bbdDelay.process (left, right, numSamples, getDelayTimeSeconds(), raw.dlyFb.load(), raw.dlyColor.load(),
+                      raw.dlyWow.load(), delayMix);
+
     applyGain (buffer, juce::Decibels::decibelsToGain (raw.outGain.load()));
+    outputStage.process (left, right, numSamples);
     applySoftClip (buffer);
 }
 
