@@ -29,12 +29,6 @@ juce::String textOf (const juce::MemoryBlock& state)
     return juce::String::fromUTF8 (bytes.data() + headerSize, static_cast<int> (bytes.size()) - headerSize - 1);
 }
 
-void writeLengthField (juce::MemoryBlock& block, juce::int32 length)
-{
-    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (length));
-    block.copyFrom (&littleEndian, 4, sizeof (littleEndian));
-}
-
 juce::MemoryBlock randomBytes (juce::Random& random, int size)
 {
     juce::MemoryBlock block (static_cast<size_t> (size));
@@ -75,7 +69,7 @@ Case rewrittenLength (const juce::MemoryBlock& state, juce::Random& random)
     const auto length = random.nextBool() ? random.nextInt() : textLength + random.nextInt ({ -40, 41 });
 
     auto block = state;
-    writeLengthField (block, length);
+    writeLengthField (block, static_cast<juce::uint32> (length));
 
     // The text runs to the length, the end of the block or the zero byte, whichever comes first.
     const bool complete = length > 0 && headerSize + std::min (length, textLength) >= completeDocumentSize (state);
@@ -144,6 +138,12 @@ Case oddValues (const juce::MemoryBlock& state, juce::Random& random)
 }
 } // namespace
 
+void writeLengthField (juce::MemoryBlock& block, juce::uint32 length)
+{
+    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (length);
+    block.copyFrom (&littleEndian, 4, sizeof (littleEndian));
+}
+
 juce::MemoryBlock wrap (const juce::String& xmlText)
 {
     juce::MemoryBlock block;
@@ -156,7 +156,7 @@ juce::MemoryBlock wrap (const juce::String& xmlText)
         out.writeByte (0);
     }
 
-    writeLengthField (block, static_cast<juce::int32> (block.getSize()) - headerSize - 1);
+    writeLengthField (block, static_cast<juce::uint32> (block.getSize()) - headerSize - 1);
     return block;
 }
 

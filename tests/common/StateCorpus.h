@@ -9,6 +9,9 @@ namespace StateCorpus
 // Wraps XML text as a saved state holds it: "VC2!", the text's length, the text, a zero byte.
 juce::MemoryBlock wrap (const juce::String& xmlText);
 
+// Overwrites the length field (bytes 4 to 7, little-endian) of a wrapped block.
+void writeLengthField (juce::MemoryBlock& block, juce::uint32 length);
+
 // What restoring a case must do to a processor whose settings differ from the source's.
 enum class Expectation
 {

@@ -27,12 +27,6 @@ juce::XmlElement* childFor (juce::XmlElement& xml, const juce::String& id)
     return xml.getChildByAttribute ("id", id);
 }
 
-void writeLengthField (juce::MemoryBlock& block, juce::uint32 length)
-{
-    const auto littleEndian = juce::ByteOrder::swapIfBigEndian (length);
-    block.copyFrom (&littleEndian, 4, sizeof (littleEndian));
-}
-
 class SavedStateTest : public ::testing::Test
 {
 protected:
@@ -152,7 +146,7 @@ TEST_F (SavedStateTest, UnusableBlocksAreIgnored)
     const auto withLength = [&valid] (juce::uint32 length)
     {
         auto block = valid;
-        writeLengthField (block, length);
+        StateCorpus::writeLengthField (block, length);
         return block;
     };
 
@@ -190,7 +184,7 @@ TEST_F (SavedStateTest, LengthBeyondTheBlockStillRestoresACompleteDocument)
         {
             SCOPED_TRACE (juce::String (length) + (withZeroByte ? " with" : " without") + " the zero byte");
             juce::MemoryBlock block (valid.getData(), valid.getSize() - (withZeroByte ? 0 : 1));
-            writeLengthField (block, length);
+            StateCorpus::writeLengthField (block, length);
 
             BrastonixProcessor processor;
             restore (processor, block);
