@@ -1,6 +1,7 @@
 #include "BrastonixProcessor.h"
 
 #include "ParameterLayout.h"
+#include "SavedState.h"
 #include "SoftClip.h"
 
 #include <cmath>
@@ -136,16 +137,12 @@ void BrastonixProcessor::changeProgramName (int /*index*/, const juce::String& /
 
 void BrastonixProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    SavedState::write (parameters, destData);
 }
 
 void BrastonixProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    SavedState::read (parameters, data, sizeInBytes);
 }
 
 bool BrastonixProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
