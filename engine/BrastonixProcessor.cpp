@@ -1,6 +1,7 @@
 #include "BrastonixProcessor.h"
 
 #include "ParameterLayout.h"
+#include "SavedState.h"
 #include "SoftClip.h"
 
 #include <cmath>
@@ -48,6 +49,8 @@ void BrastonixProcessor::prepareToPlay (double sampleRate, int /*maximumExpected
     }
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
+    bbdDelay.prepare (sampleRate);
+    outputStage.prepare (sampleRate);
     prepared = true;
 }
 
@@ -64,7 +67,17 @@ void BrastonixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     updateVoiceParams();
     synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
 
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
+
+    // Runs with mix 0 while switched off, so its lines keep recording what plays.
+    const float delayMix = isOn (raw.dlyOn.load()) ? raw.dlyMix.load() : 0.0f;
+    bbdDelay.process (left, right, numSamples, getDelayTimeSeconds(), raw.dlyFb.load(), raw.dlyColor.load(),
+                      raw.dlyWow.load(), delayMix);
+
     applyGain (buffer, juce::Decibels::decibelsToGain (raw.outGain.load()));
+    outputStage.process (left, right, numSamples);
     applySoftClip (buffer);
 }
 
@@ -124,16 +137,12 @@ void BrastonixProcessor::changeProgramName (int /*index*/, const juce::String& /
 
 void BrastonixProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
+    SavedState::write (parameters, destData);
 }
 
 void BrastonixProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
-
-    if (xml != nullptr && xml->hasTagName (parameters.state.getType()))
-        parameters.replaceState (juce::ValueTree::fromXml (*xml));
+    SavedState::read (parameters, data, sizeInBytes);
 }
 
 bool BrastonixProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

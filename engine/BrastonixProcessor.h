@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "BbdDelay.h"
+#include "OutputStage.h"
 #include "RawParameters.h"
 #include "VoiceParams.h"
 
@@ -44,14 +46,19 @@ public:
     static constexpr std::array<float, 9> beatsPerDivision { 0.125f, 0.25f, 1.0f / 3.0f, 0.375f, 0.5f,
                                                              2.0f / 3.0f, 0.75f, 1.0f, 2.0f };
 
+    // The delay time that the chain uses now: free, or synced to the play head's tempo
+    // (remembering the last usable one). Audio thread only, since it asks the play head.
+    float getDelayTimeSeconds();
+
     juce::AudioProcessorValueTreeState parameters;
 
 private:
     void updateVoiceParams();
-    float getDelayTimeSeconds();
 
     VoiceParams voiceParams;
     juce::Synthesiser synth;
+    BbdDelay bbdDelay;
+    OutputStage outputStage;
     double bpm = 120.0;
 
     const RawParameters raw { parameters };

@@ -8,6 +8,11 @@ void DelayLine::resize (size_t length)
     writeIndex = 0;
 }
 
+size_t DelayLine::lengthFor (double sampleRate, double seconds) noexcept
+{
+    return static_cast<size_t> (std::ceil (sampleRate * seconds)) + 8;
+}
+
 float DelayLine::read (float delay) const noexcept
 {
     const auto n = static_cast<int32_t> (buffer.size());

@@ -1,0 +1,138 @@
+#include "engine/BrastonixProcessor.h"
+#include "engine/ParameterIDs.h"
+
+#include <ctime>
+#include <functional>
+#include <iostream>
+
+namespace
+{
+constexpr double sampleRate = 48000.0;
+constexpr int blockSize = 256;
+constexpr int warmUpBlocks = static_cast<int> (0.25 * sampleRate / blockSize);
+constexpr int measuredBlocks = static_cast<int> (3.0 * sampleRate / blockSize);
+constexpr int repetitions = 5;
+
+double threadCpuNanoseconds()
+{
+    timespec now {};
+    clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double> (now.tv_sec) * 1.0e9 + static_cast<double> (now.tv_nsec);
+}
+
+void set (BrastonixProcessor& processor, const char* id, float value)
+{
+    auto* parameter = processor.parameters.getParameter (id);
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+
+void everyStageOn (BrastonixProcessor& processor)
+{
+    for (const auto* id : { ParameterIDs::combOn, ParameterIDs::sub2On, ParameterIDs::modOn, ParameterIDs::dlyOn,
+                            ParameterIDs::rvbOn })
+        set (processor, id, 1.0f);
+}
+
+void longSustainedShots (BrastonixProcessor& processor)
+{
+    everyStageOn (processor);
+    set (processor, ParameterIDs::ampDec, 4000.0f);
+    set (processor, ParameterIDs::pitchTime, 4000.0f);
+}
+
+// What one scenario plays: the MIDI for block number `block`.
+using Score = std::function<void (int block, juce::MidiBuffer&)>;
+
+void noNotes (int, juce::MidiBuffer&) {}
+
+Score chordAtStart (int notes)
+{
+    return [notes] (int block, juce::MidiBuffer& midi)
+    {
+        if (block == 0)
+            for (int n = 0; n < notes; ++n)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 5 * n, 0.9f), 0);
+    };
+}
+
+void shotsEvery100ms (int block, juce::MidiBuffer& midi)
+{
+    constexpr int period = static_cast<int> (0.1 * sampleRate);
+    const int start = block * blockSize;
+    const int firstShot = ((start + period - 1) / period) * period;
+
+    for (int shot = firstShot; shot < start + blockSize; shot += period)
+        for (int n = 0; n < 8; ++n)
+        {
+            midi.addEvent (juce::MidiMessage::noteOff (1, 48 + 5 * n), shot - start);
+            midi.addEvent (juce::MidiMessage::noteOn (1, 48 + 5 * n, 0.9f), shot - start);
+        }
+}
+
+struct Scenario
+{
+    const char* name;
+    std::function<void (BrastonixProcessor&)> configure;
+    Score score;
+};
+
+// CPU nanoseconds per sample frame: the best of several fresh runs, each after a warm-up.
+double measure (const Scenario& scenario)
+{
+    double best = std::numeric_limits<double>::max();
+
+    for (int repetition = 0; repetition < repetitions; ++repetition)
+    {
+        BrastonixProcessor processor;
+        scenario.configure (processor);
+        processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+        processor.prepareToPlay (sampleRate, blockSize);
+
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        juce::MidiBuffer midi;
+        double elapsed = 0.0;
+
+        for (int block = 0; block < warmUpBlocks + measuredBlocks; ++block)
+        {
+            midi.clear();
+            scenario.score (block, midi);
+
+            const double start = threadCpuNanoseconds();
+            processor.processBlock (buffer, midi);
+
+            if (block >= warmUpBlocks)
+                elapsed += threadCpuNanoseconds() - start;
+        }
+
+        best = std::min (best, elapsed / (static_cast<double> (measuredBlocks) * blockSize));
+    }
+
+    return best;
+}
+} // namespace
+
+int main()
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+
+    const Scenario scenarios[] = {
+        { "(a) no notes, default settings", [] (BrastonixProcessor&) {}, noNotes },
+        { "(b) no notes, every stage on", everyStageOn, noNotes },
+        { "(c) one sustained voice, every stage on", longSustainedShots, chordAtStart (1) },
+        { "(d) eight sustained voices, every stage on", longSustainedShots, chordAtStart (8) },
+        { "(e) eight short shots every 100 ms, every stage on", everyStageOn, shotsEvery100ms },
+    };
+
+    const double realTimePerFrame = 1.0e9 / sampleRate;
+    std::cout << "48 kHz, stereo, " << blockSize << "-sample blocks; CPU time of the processing thread\n";
+
+    for (const auto& scenario : scenarios)
+    {
+        const double nanoseconds = measure (scenario);
+        std::cout << juce::String (scenario.name).paddedRight (' ', 52) << juce::String (nanoseconds, 1).paddedLeft (' ', 8)
+                  << " ns/frame " << juce::String (100.0 * nanoseconds / realTimePerFrame, 2).paddedLeft (' ', 7)
+                  << " % of one core\n";
+    }
+
+    return 0;
+}
