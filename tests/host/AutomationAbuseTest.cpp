@@ -73,25 +73,6 @@ const BadValue badValues[] = {
     { "-1e30", -1.0e30f },
 };
 
-// Whether the plug-in's saved state holds a usable number for every parameter.
-std::string findBadSavedValue (juce::AudioPluginInstance& plugin)
-{
-    const auto saved = PluginHost::savedParameters (plugin);
-
-    if (saved == nullptr)
-        return "no saved state";
-
-    for (const auto* child : saved->getChildIterator())
-    {
-        const auto text = child->getStringAttribute ("value");
-
-        if (! text.containsOnly ("0123456789.-e") || ! std::isfinite (text.getDoubleValue()))
-            return child->getStringAttribute ("id").toStdString() + " saved as \"" + text.toStdString() + "\"";
-    }
-
-    return {};
-}
-
 // Every bad value, sent to every parameter both ways a host can send it, stays out of the
 // audio, and the plug-in keeps a valid value for the host: a number in its saved state, and
 // one inside 0..1 when the host reads the parameter back after restoring that state.
@@ -121,7 +102,7 @@ TEST (HostBadValues, NeverReachTheAudioOrTheSavedState)
                     parameter->setValue (bad.value);
 
                 ASSERT_EQ (PluginHost::findBadSample (PluginHost::render (*plugin, 256, 256, notes)), "");
-                ASSERT_EQ (findBadSavedValue (*plugin), "");
+                ASSERT_EQ (PluginHost::findBadSavedValue (*plugin), "");
 
                 PluginHost::restoreComponentState (*plugin, PluginHost::componentState (*plugin));
                 const float restored = parameter->getValue();

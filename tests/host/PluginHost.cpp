@@ -157,6 +157,24 @@ std::unique_ptr<juce::XmlElement> savedParameters (juce::AudioPluginInstance& pl
     return juce::AudioProcessor::getXmlFromBinary (bytes.getData(), (int) bytes.getSize());
 }
 
+std::string findBadSavedValue (juce::AudioPluginInstance& plugin)
+{
+    const auto saved = savedParameters (plugin);
+
+    if (saved == nullptr)
+        return "no saved state";
+
+    for (const auto* child : saved->getChildIterator())
+    {
+        const auto text = child->getStringAttribute ("value");
+
+        if (text.containsIgnoreCase ("nan") || text.containsIgnoreCase ("inf") || ! std::isfinite (text.getDoubleValue()))
+            return child->getStringAttribute ("id").toStdString() + " saved as \"" + text.toStdString() + "\"";
+    }
+
+    return {};
+}
+
 void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes)
 {
     juce::XmlElement head ("VST3PluginState");

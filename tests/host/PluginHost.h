@@ -44,6 +44,11 @@ void switchEverythingOn (juce::AudioPluginInstance& plugin);
 juce::MemoryBlock componentState (juce::AudioPluginInstance& plugin);
 std::unique_ptr<juce::XmlElement> savedParameters (juce::AudioPluginInstance& plugin);
 
+// Names the first parameter whose saved value would not read back as a finite number (a
+// restored document keeps a value's text as it came, so text may follow the number); empty
+// when all do, and a message when there is no saved document at all.
+std::string findBadSavedValue (juce::AudioPluginInstance& plugin);
+
 // Hands bytes to the plug-in as the component and controller state of a project being
 // opened, the way JUCE's hosting restores its own saved state.
 void restoreComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& bytes);

@@ -8,33 +8,6 @@ namespace
 {
 constexpr int ownParameterCount = 42;
 
-// JUCE's host keeps a VST3 plug-in's state as XML holding the component's state bytes.
-juce::MemoryBlock componentStateOf (juce::AudioPluginInstance& plugin)
-{
-    juce::MemoryBlock hostState;
-    plugin.getStateInformation (hostState);
-
-    const auto xml =
-        juce::AudioProcessor::getXmlFromBinary (hostState.getData(), static_cast<int> (hostState.getSize()));
-    juce::MemoryBlock component;
-
-    if (xml != nullptr)
-        if (auto* child = xml->getChildByName ("IComponent"))
-            component.fromBase64Encoding (child->getAllSubText());
-
-    return component;
-}
-
-void setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& component)
-{
-    juce::XmlElement hostState ("VST3PluginState");
-    hostState.createNewChildElement ("IComponent")->addTextElement (component.toBase64Encoding());
-
-    juce::MemoryBlock block;
-    juce::AudioProcessor::copyXmlToBinary (hostState, block);
-    plugin.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
-}
-
 // The document of the processor's own bytes at the start of a component state.
 std::unique_ptr<juce::XmlElement> processorDocumentOf (const juce::MemoryBlock& component)
 {
@@ -97,7 +70,7 @@ TEST (HostState, StateSavedByOneInstanceRestoresInAnother)
 TEST (HostState, ComponentStateIsTheProcessorBlockWithTheClientTrailer)
 {
     auto plugin = PluginHost::load();
-    const auto component = componentStateOf (*plugin);
+    const auto component = PluginHost::componentState (*plugin);
     ASSERT_GT (component.getSize(), 9u);
 
     const auto* bytes = static_cast<const char*> (component.getData());
@@ -122,13 +95,13 @@ TEST (HostState, FirstVersionStateRestoresThroughTheComponentState)
     ASSERT_TRUE (juce::File (BRASTONIX_SOURCE_DIR "/tests/fixtures/state-v1.bin").loadFileAsData (fixture));
 
     auto plugin = PluginHost::load();
-    setComponentState (*plugin, fixture);
+    PluginHost::restoreComponentState (*plugin, fixture);
 
     EXPECT_EQ (parameterNamed (*plugin, "Wave").getCurrentValueAsText(), "Square");
     EXPECT_EQ (parameterNamed (*plugin, "Delay Division").getCurrentValueAsText(), "1/4");
 
     const auto stored = processorDocumentOf (fixture);
-    const auto restored = processorDocumentOf (componentStateOf (*plugin));
+    const auto restored = processorDocumentOf (PluginHost::componentState (*plugin));
     ASSERT_NE (stored, nullptr);
     ASSERT_NE (restored, nullptr);
 
