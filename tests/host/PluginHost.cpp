@@ -109,9 +109,8 @@ std::string findBadSample (const juce::AudioBuffer<float>& output)
 bool isSilent (const juce::AudioBuffer<float>& output)
 {
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
-        for (int i = 0; i < output.getNumSamples(); ++i)
-            if (output.getSample (channel, i) != 0.0f)
-                return false;
+        if (output.findMinMax (channel, 0, output.getNumSamples()) != juce::Range<float>())
+            return false;
 
     return true;
 }

@@ -100,7 +100,9 @@ TEST (HostProcessing, NewRateWhileNotesSoundStopsThemCleanly)
     EXPECT_EQ (PluginHost::findBadSample (playing), "");
 
     plugin->prepareToPlay (96000.0, 256);
-    EXPECT_TRUE (PluginHost::isSilent (PluginHost::render (*plugin, 9600, 256)));
+    const auto stopped = PluginHost::render (*plugin, 9600, 256);
+    EXPECT_EQ (PluginHost::findBadSample (stopped), "");
+    EXPECT_TRUE (PluginHost::isSilent (stopped));
 
     const auto after = PluginHost::render (*plugin, 9600, 256, playNotes (0, 9600));
     EXPECT_EQ (PluginHost::findBadSample (after), "");

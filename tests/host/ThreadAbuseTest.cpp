@@ -46,12 +46,29 @@ struct AudioThread
     std::atomic<bool> finished { false };
 };
 
-// The texts and the restored state reach the plug-in under JUCE's message-manager lock, so
-// the message thread (this one) keeps dispatching until every worker is done.
-void dispatchUntil (const std::function<bool()>& done)
+// Runs work on a worker thread while the audio thread processes, until both are done: work
+// goes on until the audio thread has processed its minimum (it is handed that flag), the
+// audio thread until work has returned. Texts and restored state reach the plug-in under
+// JUCE's message-manager lock, so this thread, the message thread, dispatches meanwhile.
+// Returns the audio thread's first fault.
+std::string processWhile (juce::AudioPluginInstance& plugin, const std::function<void (const std::atomic<bool>&)>& work)
 {
-    while (! done())
+    AudioThread audio (plugin);
+    std::atomic<bool> workDone { false };
+
+    std::thread audioThread ([&] { audio.run (workDone); });
+    std::thread workThread ([&]
+    {
+        work (audio.reachedMinimum);
+        workDone = true;
+    });
+
+    while (! (audio.finished && workDone))
         juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+
+    audioThread.join();
+    workThread.join();
+    return audio.fault;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
@@ -65,31 +82,22 @@ std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
 TEST (HostThreads, AutomationAndTextsFromAnotherThreadWhileAudioRuns)
 {
     auto plugin = loadPrepared();
-    AudioThread audio (*plugin);
-    std::atomic<bool> controlsDone { false };
     int textsRead = 0;
 
-    std::thread audioThread ([&] { audio.run (controlsDone); });
-    std::thread controlThread ([&]
+    const auto fault = processWhile (*plugin, [&] (const std::atomic<bool>& audioDone)
     {
         juce::Random random (11);
 
-        for (int change = 0; change < 200 || ! audio.reachedMinimum; ++change)
+        for (int change = 0; change < 200 || ! audioDone; ++change)
         {
             auto* parameter = plugin->getParameters()[random.nextInt (numOwnParameters)];
             parameter->setValue (random.nextFloat());
             textsRead += parameter->getCurrentValueAsText().isNotEmpty() ? 1 : 0;
             textsRead += parameter->getText (random.nextFloat(), 64).isNotEmpty() ? 1 : 0;
         }
-
-        controlsDone = true;
     });
 
-    dispatchUntil ([&] { return audio.finished && controlsDone; });
-    audioThread.join();
-    controlThread.join();
-
-    EXPECT_EQ (audio.fault, "");
+    EXPECT_EQ (fault, "");
     EXPECT_GT (textsRead, 0);
     plugin->releaseResources();
 }
@@ -108,30 +116,19 @@ TEST (HostThreads, StateRestoredFromAnotherThreadWhileAudioRuns)
 
     PluginHost::render (*plugin, { blockSize });
     plugin->getStateInformation (busy);
-
-    AudioThread audio (*plugin);
-    std::atomic<bool> restoresDone { false };
     int restores = 0;
 
-    std::thread audioThread ([&] { audio.run (restoresDone); });
-    std::thread stateThread ([&]
+    const auto fault = processWhile (*plugin, [&] (const std::atomic<bool>& audioDone)
     {
-        while (restores < 20 || ! audio.reachedMinimum)
+        for (; restores < 20 || ! audioDone; ++restores)
         {
             const auto& state = (restores % 2 == 0) ? busy : quiet;
             plugin->setStateInformation (state.getData(), (int) state.getSize());
-            ++restores;
         }
-
-        restoresDone = true;
     });
 
-    dispatchUntil ([&] { return audio.finished && restoresDone; });
-    audioThread.join();
-    stateThread.join();
-
-    EXPECT_EQ (audio.fault, "");
-    EXPECT_GT (restores, 0);
+    EXPECT_EQ (fault, "");
+    EXPECT_GE (restores, 20);
     plugin->releaseResources();
 }
 } // namespace
