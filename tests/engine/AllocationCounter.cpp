@@ -23,27 +23,27 @@ bool ScopedAllocationCounter::isAvailable() { return true; }
 // count and forward; free needs no replacement.
 extern "C"
 {
-void* __libc_malloc (std::size_t size);
-void* __libc_calloc (std::size_t count, std::size_t size);
-void* __libc_realloc (void* pointer, std::size_t size);
+    void* __libc_malloc (std::size_t size);
+    void* __libc_calloc (std::size_t count, std::size_t size);
+    void* __libc_realloc (void* pointer, std::size_t size);
 
-void* malloc (std::size_t size)
-{
-    noteAllocation();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        noteAllocation();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    noteAllocation();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, std::size_t size)
-{
-    noteAllocation();
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, std::size_t size)
+    {
+        noteAllocation();
+        return __libc_realloc (pointer, size);
+    }
 }
 #endif
 

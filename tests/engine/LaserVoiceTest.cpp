@@ -57,7 +57,7 @@ public:
     }
 
     LaserVoice& voice (int index = 0) { return *static_cast<LaserVoice*> (synth.getVoice (index)); }
-    LaserVoiceProbe probe (int index = 0) { return { voice (index) }; }
+    LaserVoiceProbe probe (int index = 0) { return {voice (index)}; }
 
     void play (int note, float velocity = 1.0f) { synth.noteOn (1, note, velocity); }
 
@@ -100,13 +100,13 @@ TEST (LaserVoice, PolyBlepCorrectsOnlyNearTheStep)
         float t, dt, expected;
     };
 
-    for (const auto& c : { Case { 0.0f, 0.1f, -1.0f },    // right at the step
-                           Case { 0.05f, 0.1f, -0.25f },  // x = 0.5: 1 - 0.25 - 1
-                           Case { 0.95f, 0.1f, 0.25f },   // x = -0.5: 0.25 - 1 + 1
-                           Case { 0.5f, 0.1f, 0.0f },     // far from the step
-                           Case { 0.1f, 0.1f, 0.0f },     // t = dt is no longer inside
-                           Case { 0.05f, 0.0f, 0.0f },    // no increment, no correction
-                           Case { 0.05f, -0.1f, 0.0f } }) // nor for a negative one
+    for (const auto& c : {Case{0.0f, 0.1f, -1.0f},   // right at the step
+                          Case{0.05f, 0.1f, -0.25f}, // x = 0.5: 1 - 0.25 - 1
+                          Case{0.95f, 0.1f, 0.25f},  // x = -0.5: 0.25 - 1 + 1
+                          Case{0.5f, 0.1f, 0.0f},    // far from the step
+                          Case{0.1f, 0.1f, 0.0f},    // t = dt is no longer inside
+                          Case{0.05f, 0.0f, 0.0f},   // no increment, no correction
+                          Case{0.05f, -0.1f, 0.0f}}) // nor for a negative one
         EXPECT_NEAR (polyBlep (c.t, c.dt), c.expected, 1e-6f) << "t " << c.t << " dt " << c.dt;
 }
 
@@ -137,11 +137,9 @@ TEST (LaserVoice, NoteFrequencyVelocityGainAndNoiseSeed)
 
     Rig rig;
 
-    for (const auto& c : { Case { 69, 1.0f, 440.0f, 1.0f },
-                           Case { 81, 0.5f, 880.0f, 0.625f },
-                           Case { 57, 0.0f, 220.0f, 0.25f },
-                           Case { 0, 1.0f / 127.0f, 8.1757989156437f, 0.25590551f },
-                           Case { 127, 1.0f, 12543.853951416f, 1.0f } })
+    for (const auto& c :
+         {Case{69, 1.0f, 440.0f, 1.0f}, Case{81, 0.5f, 880.0f, 0.625f}, Case{57, 0.0f, 220.0f, 0.25f},
+          Case{0, 1.0f / 127.0f, 8.1757989156437f, 0.25590551f}, Case{127, 1.0f, 12543.853951416f, 1.0f}})
     {
         rig.play (c.note, c.velocity);
         const auto probe = rig.probe();
@@ -185,7 +183,8 @@ TEST (LaserVoice, SecondNoteOnTheVoiceKeepsOnlyTheZapFilterState)
     EXPECT_EQ (probe.zapEnv(), 1.0f);
     EXPECT_EQ (probe.noiseState(), 22222 + 7919 * 72);
     EXPECT_EQ (probe.combBuffer().size(), 2213u);
-    EXPECT_TRUE (std::all_of (probe.combBuffer().begin(), probe.combBuffer().end(), [] (float x) { return x == 0.0f; }));
+    EXPECT_TRUE (
+        std::all_of (probe.combBuffer().begin(), probe.combBuffer().end(), [] (float x) { return x == 0.0f; }));
     EXPECT_EQ (probe.combWrite(), 0);
     EXPECT_EQ (probe.combLowpass(), 0.0f);
     EXPECT_EQ (probe.combDelay(), -1.0f);
@@ -201,7 +200,7 @@ TEST (LaserVoice, CombLineSizedByTheRateHoldsTheLongestDelay)
         size_t length;
     };
 
-    for (const auto& c : { Case { 44100.0, 2213 }, Case { 48000.0, 2408 }, Case { 22050.0, 1111 }, Case { 96000.0, 4808 } })
+    for (const auto& c : {Case{44100.0, 2213}, Case{48000.0, 2408}, Case{22050.0, 1111}, Case{96000.0, 4808}})
     {
         Rig rig (c.rate);
         const auto probe = rig.probe();
@@ -247,8 +246,8 @@ TEST (LaserVoice, RateChangeResizesAndClearsOnlyWhatItShould)
     EXPECT_EQ (probe.noiseState(), noiseState);
 
     // Rates that are not a finite number above 0 size nothing.
-    for (const double rate : { 0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity() })
+    for (const double rate :
+         {0.0, -44100.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     {
         rig.voice().setCurrentPlaybackSampleRate (rate);
         EXPECT_EQ (probe.combBuffer().size(), 2408u) << rate;
@@ -257,8 +256,8 @@ TEST (LaserVoice, RateChangeResizesAndClearsOnlyWhatItShould)
 
 TEST (LaserVoice, UnusableRateOrUnsizedLineRendersNothing)
 {
-    for (const double rate : { 0.0, -1.0, std::numeric_limits<double>::quiet_NaN(),
-                               std::numeric_limits<double>::infinity() })
+    for (const double rate :
+         {0.0, -1.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
     {
         Rig rig (rate);
         rig.play (69);
@@ -291,10 +290,8 @@ TEST (LaserVoice, ThresholdsOfCombMixAndSubLevelAreStrict)
         bool combRuns, subRuns;
     };
 
-    for (const auto& c : { Case { 0.0001f, 0.5f, false, true },
-                           Case { 0.000101f, 0.5f, true, true },
-                           Case { 0.5f, 0.0001f, true, false },
-                           Case { 0.5f, 0.000101f, true, true } })
+    for (const auto& c : {Case{0.0001f, 0.5f, false, true}, Case{0.000101f, 0.5f, true, true},
+                          Case{0.5f, 0.0001f, true, false}, Case{0.5f, 0.000101f, true, true}})
     {
         Rig rig;
         rig.params.combMix = c.combMix;
@@ -335,18 +332,18 @@ TEST (LaserVoice, SweptFrequencyFollowsNotePitchSweepAndLimits)
 
     const double halfwaySweep = 440.0 * std::pow (2.0, 1.0 - 11.0 / 22.05); // 11 samples into 0.5 ms
 
-    for (const auto& c : {
-             Case { "note 69", 44100.0, 69, 0.0f, 0.0f, 100.0f, 1.0f, 10, 440.0 },
-             Case { "note 81", 44100.0, 81, 0.0f, 0.0f, 100.0f, 1.0f, 10, 880.0 },
-             Case { "transposed", 48000.0, 69, 12.0f, 0.0f, 100.0f, 1.0f, 10, 880.0 },
-             Case { "sweep start", 44100.0, 69, 0.0f, 12.0f, 1000.0f, 3.0f, 0, 880.0 },
-             Case { "curved mid-sweep", 44100.0, 69, 0.0f, 12.0f, 20.0f, 2.0f, 441, 440.0 * std::pow (2.0, 0.25) },
-             Case { "after the sweep", 44100.0, 69, 0.0f, 12.0f, 10.0f, 3.0f, 500, 440.0 },
-             Case { "0.1 ms acts as 0.5 ms", 44100.0, 69, 0.0f, 12.0f, 0.1f, 1.0f, 11, halfwaySweep },
-             Case { "0.1 ms sweep over", 44100.0, 69, 0.0f, 12.0f, 0.1f, 1.0f, 23, 440.0 },
-             Case { "held at 0.45 x rate", 22050.0, 127, 24.0f, 96.0f, 1000.0f, 1.0f, 100, 0.45 * 22050.0 },
-             Case { "held at 0.45 x 48 kHz", 48000.0, 120, 24.0f, 96.0f, 1000.0f, 1.0f, 0, 0.45 * 48000.0 },
-             Case { "held at 1 Hz", 44100.0, 0, -60.0f, 0.0f, 100.0f, 1.0f, 10, 1.0 } })
+    for (const auto& c :
+         {Case{"note 69", 44100.0, 69, 0.0f, 0.0f, 100.0f, 1.0f, 10, 440.0},
+          Case{"note 81", 44100.0, 81, 0.0f, 0.0f, 100.0f, 1.0f, 10, 880.0},
+          Case{"transposed", 48000.0, 69, 12.0f, 0.0f, 100.0f, 1.0f, 10, 880.0},
+          Case{"sweep start", 44100.0, 69, 0.0f, 12.0f, 1000.0f, 3.0f, 0, 880.0},
+          Case{"curved mid-sweep", 44100.0, 69, 0.0f, 12.0f, 20.0f, 2.0f, 441, 440.0 * std::pow (2.0, 0.25)},
+          Case{"after the sweep", 44100.0, 69, 0.0f, 12.0f, 10.0f, 3.0f, 500, 440.0},
+          Case{"0.1 ms acts as 0.5 ms", 44100.0, 69, 0.0f, 12.0f, 0.1f, 1.0f, 11, halfwaySweep},
+          Case{"0.1 ms sweep over", 44100.0, 69, 0.0f, 12.0f, 0.1f, 1.0f, 23, 440.0},
+          Case{"held at 0.45 x rate", 22050.0, 127, 24.0f, 96.0f, 1000.0f, 1.0f, 100, 0.45 * 22050.0},
+          Case{"held at 0.45 x 48 kHz", 48000.0, 120, 24.0f, 96.0f, 1000.0f, 1.0f, 0, 0.45 * 48000.0},
+          Case{"held at 1 Hz", 44100.0, 0, -60.0f, 0.0f, 100.0f, 1.0f, 10, 1.0}})
     {
         Rig rig (c.rate);
         rig.params.pitch = c.pitch;
@@ -391,7 +388,8 @@ TEST (LaserVoice, SubOctaveSinesRunAtHalfAndQuarterTheSweptFrequency)
     const double osc = probe.oscPhase(), sub1 = probe.subPhase1(), sub2 = probe.subPhase2();
     rig.render (1);
 
-    const auto step = [] (double before, double after) { return after >= before ? after - before : after + 1.0 - before; };
+    const auto step = [] (double before, double after)
+    { return after >= before ? after - before : after + 1.0 - before; };
     const double oscStep = step (osc, probe.oscPhase());
     EXPECT_NEAR (step (sub1, probe.subPhase1()), oscStep * 0.5, oscStep * 1e-6);
     EXPECT_NEAR (step (sub2, probe.subPhase2()), oscStep * 0.25, oscStep * 1e-6);
@@ -417,7 +415,7 @@ TEST (LaserVoice, WaveAndFilterTypeSelection)
     rig.render (100);
     EXPECT_GT (rig.probe().triState(), 1.5f);
 
-    for (const int other : { 3, -1, 100 })
+    for (const int other : {3, -1, 100})
         EXPECT_TRUE (sameSamples (wave (other), triangle)) << "wave " << other << " is the triangle";
     EXPECT_FALSE (sameSamples (wave (1), triangle));
     EXPECT_FALSE (sameSamples (wave (0), triangle));
@@ -426,7 +424,7 @@ TEST (LaserVoice, WaveAndFilterTypeSelection)
     const auto filter = [&] (int value) { return renderWith ([value] (VoiceParams& p) { p.fltType = value; }); };
     const auto bandPass = filter (1);
 
-    for (const int other : { 2, -1 })
+    for (const int other : {2, -1})
         EXPECT_TRUE (sameSamples (filter (other), bandPass)) << "fltType " << other << " is the band-pass";
     EXPECT_FALSE (sameSamples (filter (0), bandPass));
 }
@@ -449,23 +447,27 @@ TEST (LaserVoice, AddsIntoTheBufferAndEndsSampleExactly)
     struct Case
     {
         const char* what;
-        float ampDec;
         bool releasedBeforeFirstSample;
         int earliestEnd, latestEnd;
     };
 
+    const auto startNote = [] (Rig& rig, bool releaseAtOnce)
+    {
+        rig.params.ampDec = 10.0f;
+        rig.play (60);
+        if (releaseAtOnce)
+            rig.synth.noteOff (1, 60, 0.0f, true);
+    };
+
     // Released before it sounds, the envelope never rises and the note lasts its minimum 10 ms.
-    for (const auto& c : { Case { "decayed", 10.0f, false, 1000, 8000 }, Case { "minimum length", 10.0f, true, 440, 441 } })
+    for (const auto& c : {Case{"decayed", false, 1000, 8000}, Case{"minimum length", true, 440, 441}})
     {
         constexpr int length = 8192;
         constexpr float offset = 0.25f;
 
         // Sample by sample, to find the sample after which the voice is free.
         Rig stepwise;
-        stepwise.params.ampDec = c.ampDec;
-        stepwise.play (60);
-        if (c.releasedBeforeFirstSample)
-            stepwise.synth.noteOff (1, 60, 0.0f, true);
+        startNote (stepwise, c.releasedBeforeFirstSample);
 
         juce::AudioBuffer<float> expected (2, length);
         expected.clear();
@@ -485,10 +487,7 @@ TEST (LaserVoice, AddsIntoTheBufferAndEndsSampleExactly)
 
         // The same note in one call, into a buffer that already holds a signal.
         Rig whole;
-        whole.params.ampDec = c.ampDec;
-        whole.play (60);
-        if (c.releasedBeforeFirstSample)
-            whole.synth.noteOff (1, 60, 0.0f, true);
+        startNote (whole, c.releasedBeforeFirstSample);
 
         juce::AudioBuffer<float> output (2, length);
         for (int ch = 0; ch < 2; ++ch)
@@ -540,7 +539,8 @@ TEST (LaserVoice, NoteOffWithAndWithoutTailOff)
 TEST (LaserVoice, ZapBurstWaitsForZapAmountAndFollowsTheNoiseGenerator)
 {
     constexpr int note = 69;
-    const auto lcg = [] (uint32_t state) { return static_cast<uint32_t> ((uint64_t { state } * 196314165u + 907633515u) & 0xffffffffu); };
+    const auto lcg = [] (uint32_t state)
+    { return static_cast<uint32_t> ((uint64_t{state} * 196314165u + 907633515u) & 0xffffffffu); };
 
     Rig rig;
     rig.params.zapAmt = 0.0f;
@@ -586,10 +586,9 @@ TEST (LaserVoice, ZapBurstWaitsForZapAmountAndFollowsTheNoiseGenerator)
         float zapTone, coefficient;
     };
 
-    for (const auto& c : { Case { 44100.0, 4000.0f, 0.56222223f },
-                           Case { 192000.0, 500.0f, 0.016362279f },
-                           Case { 22050.0, 12000.0f, 0.9f },
-                           Case { 44100.0, 1.0f, 0.001f } })
+    for (const auto& c : {Case{44100.0, 4000.0f, 0.56222223f}, Case{192000.0, 500.0f, 0.016362279f},
+                          Case{22050.0, 12000.0f, 0.9f}, Case{8000.0, 12000.0f, 0.9f}, // a tone above the rate itself
+                          Case{44100.0, 1.0f, 0.001f}})
     {
         Rig fresh (c.rate);
         fresh.params.zapTone = c.zapTone;
@@ -611,7 +610,7 @@ TEST (LaserVoice, ChannelsReceivingTheVoice)
     reference.play (60);
     const auto stereo = reference.render (count);
 
-    for (const int channels : { 1, 2, 3 })
+    for (const int channels : {1, 2, 3})
     {
         Rig rig;
         rig.play (60);
@@ -627,7 +626,8 @@ TEST (LaserVoice, ChannelsReceivingTheVoice)
             {
                 const bool receives = ch < 2 && i >= start;
                 const float expected = 0.5f + (receives ? stereo.getSample (0, i - start) : 0.0f);
-                ASSERT_EQ (output.getSample (ch, i), expected) << channels << " channels, channel " << ch << " sample " << i;
+                ASSERT_EQ (output.getSample (ch, i), expected)
+                    << channels << " channels, channel " << ch << " sample " << i;
             }
     }
 }
@@ -642,24 +642,93 @@ TEST (LaserVoice, ExtremeSettingsStayFiniteAndBounded)
         std::function<void (VoiceParams&)> set;
     };
 
-    const std::vector<Case> cases {
-        { "defaults", [] (VoiceParams&) {} },
-        { "comb at full feedback", [] (VoiceParams& p) { p.combRes = 1.1f; p.combMix = 1.0f; p.combDamp = 1.0f; p.combFreq = 5000.0f; p.combTrack = 1.0f; } },
-        { "comb low and dark", [] (VoiceParams& p) { p.combRes = 1.1f; p.combMix = 1.0f; p.combDamp = 0.0f; p.combFreq = 25.0f; p.combTrack = -1.0f; } },
-        { "filter at full resonance", [] (VoiceParams& p) { p.fltRes = 1.0f; p.fltCut = 18000.0f; p.fltTrack = 1.0f; p.fltType = 1; p.drive = 1.0f; } },
-        { "low filter at full resonance", [] (VoiceParams& p) { p.fltRes = 1.0f; p.fltCut = 40.0f; p.fltTrack = 0.0f; p.wave = 1; } },
-        { "highest sweep", [] (VoiceParams& p) { p.pitch = 24.0f; p.pitchAmt = 96.0f; p.pitchTime = 4000.0f; p.pitchCurve = 0.5f; p.drive = 1.0f; } },
-        { "lowest and shortest", [] (VoiceParams& p) { p.pitch = -24.0f; p.pitchAmt = 0.0f; p.pitchTime = 0.5f; p.pitchCurve = 8.0f; p.ampAtk = 0.1f; p.ampDec = 10.0f; } },
-        { "loudest everything", [] (VoiceParams& p) {
-              p.wave = 2; p.pitch = 24.0f; p.pitchAmt = 96.0f; p.zapAmt = 1.0f; p.zapTone = 12000.0f; p.drive = 1.0f;
-              p.sub2On = true; p.subLevel = 1.0f; p.combMix = 1.0f; p.combRes = 1.1f; p.combDamp = 1.0f;
-              p.fltRes = 1.0f; p.fltCut = 18000.0f; p.fltTrack = 1.0f; p.ampDec = 4000.0f; } },
-        { "slow zap", [] (VoiceParams& p) { p.zapAmt = 1.0f; p.zapTone = 500.0f; p.ampAtk = 50.0f; } },
+    const std::vector<Case> cases{
+        {"defaults", [] (VoiceParams&) {}},
+        {"comb at full feedback",
+         [] (VoiceParams& p)
+         {
+             p.combRes = 1.1f;
+             p.combMix = 1.0f;
+             p.combDamp = 1.0f;
+             p.combFreq = 5000.0f;
+             p.combTrack = 1.0f;
+         }},
+        {"comb low and dark",
+         [] (VoiceParams& p)
+         {
+             p.combRes = 1.1f;
+             p.combMix = 1.0f;
+             p.combDamp = 0.0f;
+             p.combFreq = 25.0f;
+             p.combTrack = -1.0f;
+         }},
+        {"filter at full resonance",
+         [] (VoiceParams& p)
+         {
+             p.fltRes = 1.0f;
+             p.fltCut = 18000.0f;
+             p.fltTrack = 1.0f;
+             p.fltType = 1;
+             p.drive = 1.0f;
+         }},
+        {"low filter at full resonance",
+         [] (VoiceParams& p)
+         {
+             p.fltRes = 1.0f;
+             p.fltCut = 40.0f;
+             p.fltTrack = 0.0f;
+             p.wave = 1;
+         }},
+        {"highest sweep",
+         [] (VoiceParams& p)
+         {
+             p.pitch = 24.0f;
+             p.pitchAmt = 96.0f;
+             p.pitchTime = 4000.0f;
+             p.pitchCurve = 0.5f;
+             p.drive = 1.0f;
+         }},
+        {"lowest and shortest",
+         [] (VoiceParams& p)
+         {
+             p.pitch = -24.0f;
+             p.pitchAmt = 0.0f;
+             p.pitchTime = 0.5f;
+             p.pitchCurve = 8.0f;
+             p.ampAtk = 0.1f;
+             p.ampDec = 10.0f;
+         }},
+        {"loudest everything",
+         [] (VoiceParams& p)
+         {
+             p.wave = 2;
+             p.pitch = 24.0f;
+             p.pitchAmt = 96.0f;
+             p.zapAmt = 1.0f;
+             p.zapTone = 12000.0f;
+             p.drive = 1.0f;
+             p.sub2On = true;
+             p.subLevel = 1.0f;
+             p.combMix = 1.0f;
+             p.combRes = 1.1f;
+             p.combDamp = 1.0f;
+             p.fltRes = 1.0f;
+             p.fltCut = 18000.0f;
+             p.fltTrack = 1.0f;
+             p.ampDec = 4000.0f;
+         }},
+        {"slow zap",
+         [] (VoiceParams& p)
+         {
+             p.zapAmt = 1.0f;
+             p.zapTone = 500.0f;
+             p.ampAtk = 50.0f;
+         }},
     };
 
-    for (const double rate : { 22050.0, 44100.0, 96000.0 })
+    for (const double rate : {22050.0, 44100.0, 96000.0})
         for (const auto& c : cases)
-            for (const int note : { 0, 127 })
+            for (const int note : {0, 127})
             {
                 Rig rig (rate);
                 c.set (rig.params);
@@ -672,8 +741,10 @@ TEST (LaserVoice, ExtremeSettingsStayFiniteAndBounded)
                 {
                     const float v = output.getSample (0, i);
                     const int kind = std::fpclassify (v);
-                    ASSERT_TRUE (kind == FP_NORMAL || kind == FP_ZERO) << c.what << " at " << rate << " Hz, note " << note << ", sample " << i << ": " << v;
-                    ASSERT_LT (std::abs (v), 8.0f) << c.what << " at " << rate << " Hz, note " << note << ", sample " << i;
+                    ASSERT_TRUE (kind == FP_NORMAL || kind == FP_ZERO)
+                        << c.what << " at " << rate << " Hz, note " << note << ", sample " << i << ": " << v;
+                    ASSERT_LT (std::abs (v), 8.0f)
+                        << c.what << " at " << rate << " Hz, note " << note << ", sample " << i;
                 }
             }
 }
