@@ -6,18 +6,18 @@ namespace
 {
 thread_local bool counting = false;
 thread_local long allocations = 0;
-
-void noteAllocation()
-{
-    if (counting)
-        ++allocations;
-}
 } // namespace
 
 #if defined(__SANITIZE_ADDRESS__)
 bool ScopedAllocationCounter::isAvailable() { return false; }
 #else
 bool ScopedAllocationCounter::isAvailable() { return true; }
+
+static void noteAllocation()
+{
+    if (counting)
+        ++allocations;
+}
 
 // glibc's own entry points stay reachable under these names, so the replacements below only
 // count and forward; free needs no replacement.

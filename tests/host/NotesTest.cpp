@@ -96,6 +96,10 @@ std::vector<float> fundamentalLevels (const juce::AudioBuffer<float>& buffer, do
     return levels;
 }
 
+// Fundamental levels at -24 dB output and velocity 0.5: a sounding note measures about 0.025,
+// a silent one below 0.0003 (what the soft clip and leakage of the others leave).
+constexpr float sounding = 0.01f, absent = 0.001f;
+
 class Notes : public ::testing::TestWithParam<Setup>
 {
 };
@@ -124,6 +128,8 @@ TEST_P (Notes, HeldNoteSoundsThenFallsToExactSilenceInAnyBlockSize)
             for (int i = silentFrom; i < length; ++i)
                 ASSERT_EQ (output.getSample (channel, i), 0.0f) << "block size " << blockSize << ", sample " << i;
 
+        plugin->releaseResources();
+
         if (reference.getNumSamples() == 0)
         {
             reference = output;
@@ -134,8 +140,6 @@ TEST_P (Notes, HeldNoteSoundsThenFallsToExactSilenceInAnyBlockSize)
             for (int i = 0; i < length; ++i)
                 ASSERT_NEAR (output.getSample (channel, i), reference.getSample (channel, i), 1e-5f)
                     << "block size " << blockSize << ", channel " << channel << ", sample " << i;
-
-        plugin->releaseResources();
     }
 }
 
@@ -157,8 +161,6 @@ TEST_P (Notes, EightNotesSoundTogetherAndANinthTakesAVoiceOver)
     const int window = static_cast<int> (setup.rate * 0.2);
     const auto before = fundamentalLevels (output, setup.rate, half / 2, window, 60, 9);
     const auto after = fundamentalLevels (output, setup.rate, half + half / 2, window, 60, 9);
-
-    const float sounding = 0.01f, absent = 0.001f;
 
     for (int i = 0; i < 8; ++i)
         EXPECT_GT (before[static_cast<size_t> (i)], sounding) << "note " << 60 + i << " before the ninth";
@@ -186,7 +188,7 @@ TEST_P (Notes, DecayedHeldNotesFreeTheirVoices)
 
     const int length = static_cast<int> (setup.rate * 0.8); // the default 74 ms decay is over
     const auto first = PluginHost::render (*plugin, length, blockSize, noteOns (60, 8, 0));
-    ASSERT_GT (first.getMagnitude (0, length / 10), 0.01f);
+    ASSERT_GT (first.getMagnitude (0, length / 10), sounding);
     EXPECT_EQ (first.getMagnitude (length - blockSize, blockSize), 0.0f);
 
     setParameter (*plugin, "Decay", 1.0f);
@@ -194,7 +196,7 @@ TEST_P (Notes, DecayedHeldNotesFreeTheirVoices)
     const auto levels = fundamentalLevels (second, setup.rate, length / 4, static_cast<int> (setup.rate * 0.2), 70, 8);
 
     for (size_t i = 0; i < levels.size(); ++i)
-        EXPECT_GT (levels[i], 0.01f) << "note " << 70 + i;
+        EXPECT_GT (levels[i], sounding) << "note " << 70 + i;
 
     plugin->releaseResources();
 }
