@@ -1,8 +1,10 @@
 #include "BrastonixProcessor.h"
 
+#include "LaserVoice.h"
 #include "ParameterLayout.h"
 #include "SavedState.h"
 #include "SoftClip.h"
+#include "ZirovAound.h"
 
 #include <cmath>
 
@@ -32,6 +34,12 @@ BrastonixProcessor::BrastonixProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier ("PARAMS"), createParameterLayout())
 {
+    constexpr int numVoices = 8;
+
+    synth.addSound (new ZirovAound());
+
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new LaserVoice (voiceParams));
 }
 
 BrastonixProcessor::~BrastonixProcessor() = default;
