@@ -48,6 +48,8 @@ void BrastonixProcessor::prepareToPlay (double sampleRate, int /*maximumExpected
     }
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
+    modulationStage.prepare (sampleRate);
+    alienReverb.prepare (sampleRate);
     prepared = true;
 }
 
@@ -63,6 +65,19 @@ void BrastonixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
 
     updateVoiceParams();
     synth.renderNextBlock (buffer, midiMessages, 0, buffer.getNumSamples());
+
+    const int numSamples = buffer.getNumSamples();
+    float* left = buffer.getWritePointer (0);
+    float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
+
+    // A stage that is switched off is skipped and keeps its state for when it comes back.
+    if (isOn (raw.modOn.load()))
+        modulationStage.process (left, right, numSamples, static_cast<int> (raw.modMode.load()), raw.modRate.load(),
+                                 raw.modDepth.load(), raw.modMix.load());
+
+    if (isOn (raw.rvbOn.load()))
+        alienReverb.process (left, right, numSamples, raw.rvbSize.load(), raw.rvbDecay.load(), raw.rvbMetal.load(),
+                             raw.rvbMix.load());
 
     applyGain (buffer, juce::Decibels::decibelsToGain (raw.outGain.load()));
     softClip (buffer);

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "AlienReverb.h"
+#include "ModulationStage.h"
 #include "RawParameters.h"
 #include "VoiceParams.h"
 
@@ -52,6 +54,8 @@ private:
 
     VoiceParams voiceParams;
     juce::Synthesiser synth;
+    ModulationStage modulationStage;
+    AlienReverb alienReverb;
     double bpm = 120.0;
 
     const RawParameters raw { parameters };
