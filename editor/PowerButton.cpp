@@ -1,0 +1,17 @@
+#include "PowerButton.h"
+
+#include "SwitchPill.h"
+
+PowerButton::PowerButton (juce::Colour accentColour, juce::String textWhenOn, juce::String textWhenOff) :
+    accent (accentColour), onText (std::move (textWhenOn)), offText (std::move (textWhenOff))
+{
+}
+
+PowerButton::~PowerButton() = default;
+
+void PowerButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
+{
+    const bool on = getToggleState();
+    drawSwitchPill (g, getWidth(), getHeight(), on, shouldDrawButtonAsHighlighted, accent, 0.4f, 10.0f,
+                    on ? onText : offText);
+}
