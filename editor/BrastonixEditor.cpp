@@ -22,9 +22,9 @@ void addCaption (juce::Component& parent, juce::Label& label, const juce::String
 }
 } // namespace
 
-BrastonixEditor::BrastonixEditor (BrastonixProcessor& processor) :
-    juce::AudioProcessorEditor (processor),
-    processorRef (processor),
+BrastonixEditor::BrastonixEditor (BrastonixProcessor& owner) :
+    juce::AudioProcessorEditor (owner),
+    processorRef (owner),
     powerButtons { { PowerButton { Palette::green, "-1 OCT", "-1 OCT" },
                      PowerButton { Palette::green, "-2 OCT", "-2 OCT" },
                      PowerButton { Palette::cyan, "ON", "OFF" },
@@ -128,6 +128,10 @@ void BrastonixEditor::setupKnob (LabelledKnob& knob, const juce::String& paramet
     knob.slider.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 64, 14);
     knob.slider.setColour (juce::Slider::rotarySliderFillColourId, accent);
     content.addAndMakeVisible (knob.slider);
+
+    // The slider made its value box before it could see the editor's look, in the default
+    // colours (white text and outline); make it again now that it inherits that look.
+    knob.slider.sendLookAndFeelChange();
 
     addCaption (content, knob.label, caption);
 

@@ -16,7 +16,7 @@ class BrastonixProcessor;
 class BrastonixEditor : public juce::AudioProcessorEditor
 {
 public:
-    explicit BrastonixEditor (BrastonixProcessor& processor);
+    explicit BrastonixEditor (BrastonixProcessor& owner);
     ~BrastonixEditor() override;
 
     void resized() override;
