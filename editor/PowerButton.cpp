@@ -11,7 +11,9 @@ PowerButton::~PowerButton() = default;
 
 void PowerButton::paintButton (juce::Graphics& g, bool shouldDrawButtonAsHighlighted, bool)
 {
+    constexpr float hoverBrightening = 0.4f;
+    constexpr float fontHeight = 10.0f;
     const bool on = getToggleState();
-    drawSwitchPill (g, getWidth(), getHeight(), on, shouldDrawButtonAsHighlighted, accent, 0.4f, 10.0f,
+    drawSwitchPill (g, getWidth(), getHeight(), on, shouldDrawButtonAsHighlighted, accent, hoverBrightening, fontHeight,
                     on ? onText : offText);
 }

@@ -24,8 +24,10 @@ VexmoorLookAndFeel::VexmoorLookAndFeel()
 void VexmoorLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                                            bool shouldDrawButtonAsHighlighted, bool)
 {
+    constexpr float hoverBrightening = 0.3f;
+    constexpr float fontHeight = 12.0f;
     drawSwitchPill (g, button.getWidth(), button.getHeight(), button.getToggleState(), shouldDrawButtonAsHighlighted,
-                    Palette::amber, 0.3f, 12.0f, button.getButtonText());
+                    Palette::amber, hoverBrightening, fontHeight, button.getButtonText());
 }
 
 void VexmoorLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
