@@ -5,6 +5,7 @@
 #include "SavedState.h"
 #include "SoftClip.h"
 #include "ZirovAound.h"
+#include "editor/BrastonixEditor.h"
 
 #include <cmath>
 
@@ -145,8 +146,8 @@ double BrastonixProcessor::getTailLengthSeconds() const { return 12.0; }
 bool BrastonixProcessor::acceptsMidi() const { return true; }
 bool BrastonixProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* BrastonixProcessor::createEditor() { return nullptr; }
-bool BrastonixProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* BrastonixProcessor::createEditor() { return new BrastonixEditor (*this); }
+bool BrastonixProcessor::hasEditor() const { return true; }
 
 int BrastonixProcessor::getNumPrograms() { return 1; }
 int BrastonixProcessor::getCurrentProgram() { return 0; }
