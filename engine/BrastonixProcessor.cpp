@@ -1,8 +1,11 @@
 #include "BrastonixProcessor.h"
 
+#include "LaserVoice.h"
 #include "ParameterLayout.h"
 #include "SavedState.h"
 #include "SoftClip.h"
+#include "ZirovAound.h"
+#include "editor/BrastonixEditor.h"
 
 #include <cmath>
 
@@ -32,6 +35,12 @@ BrastonixProcessor::BrastonixProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       parameters (*this, nullptr, juce::Identifier ("PARAMS"), createParameterLayout())
 {
+    constexpr int numVoices = 8;
+
+    synth.addSound (new ZirovAound());
+
+    for (int i = 0; i < numVoices; ++i)
+        synth.addVoice (new LaserVoice (voiceParams));
 }
 
 BrastonixProcessor::~BrastonixProcessor() = default;
@@ -49,7 +58,9 @@ void BrastonixProcessor::prepareToPlay (double sampleRate, int /*maximumExpected
     }
 
     synth.setCurrentPlaybackSampleRate (sampleRate);
+    modulationStage.prepare (sampleRate);
     bbdDelay.prepare (sampleRate);
+    alienReverb.prepare (sampleRate);
     outputStage.prepare (sampleRate);
     prepared = true;
 }
@@ -71,10 +82,19 @@ void BrastonixProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::M
     float* left = buffer.getWritePointer (0);
     float* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : left;
 
-    // Runs with mix 0 while switched off, so its lines keep recording what plays.
+    // Modulation and reverb are skipped while off and keep their state for when they come back.
+    if (isOn (raw.modOn.load()))
+        modulationStage.process (left, right, numSamples, static_cast<int> (raw.modMode.load()), raw.modRate.load(),
+                                 raw.modDepth.load(), raw.modMix.load());
+
+    // The delay runs with mix 0 while switched off, so its lines keep recording what plays.
     const float delayMix = isOn (raw.dlyOn.load()) ? raw.dlyMix.load() : 0.0f;
     bbdDelay.process (left, right, numSamples, getDelayTimeSeconds(), raw.dlyFb.load(), raw.dlyColor.load(),
                       raw.dlyWow.load(), delayMix);
+
+    if (isOn (raw.rvbOn.load()))
+        alienReverb.process (left, right, numSamples, raw.rvbSize.load(), raw.rvbDecay.load(), raw.rvbMetal.load(),
+                             raw.rvbMix.load());
 
     applyGain (buffer, juce::Decibels::decibelsToGain (raw.outGain.load()));
     outputStage.process (left, right, numSamples);
@@ -126,8 +146,8 @@ double BrastonixProcessor::getTailLengthSeconds() const { return 12.0; }
 bool BrastonixProcessor::acceptsMidi() const { return true; }
 bool BrastonixProcessor::producesMidi() const { return false; }
 
-juce::AudioProcessorEditor* BrastonixProcessor::createEditor() { return nullptr; }
-bool BrastonixProcessor::hasEditor() const { return false; }
+juce::AudioProcessorEditor* BrastonixProcessor::createEditor() { return new BrastonixEditor (*this); }
+bool BrastonixProcessor::hasEditor() const { return true; }
 
 int BrastonixProcessor::getNumPrograms() { return 1; }
 int BrastonixProcessor::getCurrentProgram() { return 0; }

@@ -2,7 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include "AlienReverb.h"
 #include "BbdDelay.h"
+#include "ModulationStage.h"
 #include "OutputStage.h"
 #include "RawParameters.h"
 #include "VoiceParams.h"
@@ -57,7 +59,9 @@ private:
 
     VoiceParams voiceParams;
     juce::Synthesiser synth;
+    ModulationStage modulationStage;
     BbdDelay bbdDelay;
+    AlienReverb alienReverb;
     OutputStage outputStage;
     double bpm = 120.0;
 

@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config ccache
     juce-modules-source libgtest-dev libbenchmark-dev
-    xvfb xauth x11-apps netpbm
+    xvfb xauth x11-apps netpbm libx11-dev
     fonts-dejavu-core fontconfig-config
 )
 

@@ -116,7 +116,7 @@ Settings with (Settings settings, std::initializer_list<std::pair<const char*, f
 }
 } // namespace
 
-TEST_F (DelayInHost, DISABLED_SyncedEchoesFollowTheHostTempo)
+TEST_F (DelayInHost, SyncedEchoesFollowTheHostTempo)
 {
     // "1/8" (item 4 of 9) at 100 BPM: 0.3 s.
     auto& dryPlugin = load (100.0, with (singleEcho, { { "Delay On", off }, { "Delay Division", 0.5f } }));
@@ -127,7 +127,7 @@ TEST_F (DelayInHost, DISABLED_SyncedEchoesFollowTheHostTempo)
     expectEchoSpacing (dry, wet, 13230);
 }
 
-TEST_F (DelayInHost, DISABLED_FreeEchoesIgnoreTheHostTempo)
+TEST_F (DelayInHost, FreeEchoesIgnoreTheHostTempo)
 {
     auto& dryPlugin = load (100.0, with (singleEcho, { { "Delay On", off }, { "Delay Sync", off } }));
     auto& wetPlugin = load (100.0, with (singleEcho, { { "Delay On", on }, { "Delay Sync", off } }));
@@ -144,7 +144,7 @@ TEST_F (DelayInHost, DISABLED_FreeEchoesIgnoreTheHostTempo)
     expectEchoSpacing (dry, wet, 8820); // 200 ms
 }
 
-TEST_F (DelayInHost, DISABLED_SwitchingOnEchoesWhatPlayedWhileOff)
+TEST_F (DelayInHost, SwitchingOnEchoesWhatPlayedWhileOff)
 {
     auto& stayingOff = load (100.0, with (singleEcho, { { "Delay On", off } }));
     auto& switchedOn = load (100.0, with (singleEcho, { { "Delay On", off } }));
@@ -170,7 +170,7 @@ TEST_F (DelayInHost, DISABLED_SwitchingOnEchoesWhatPlayedWhileOff)
     expectEchoSpacing (dry, wet, 13230);
 }
 
-TEST_F (DelayInHost, DISABLED_EveryStageOnAtMaximumFeedbackStaysFinite)
+TEST_F (DelayInHost, EveryStageOnAtMaximumFeedbackStaysFinite)
 {
     auto& plugin = load (120.0, { { "Mod On", on }, { "Delay On", on }, { "Reverb On", on }, { "Delay Feedback", 1.0f },
                                   { "Delay Color", 1.0f }, { "Delay Wow", 1.0f }, { "Delay Mix", 1.0f },
@@ -190,7 +190,7 @@ TEST_F (DelayInHost, DISABLED_EveryStageOnAtMaximumFeedbackStaysFinite)
         << "feedback above 1 keeps the echoes going";
 }
 
-TEST_F (DelayInHost, DISABLED_DefaultEchoesDieOutToExactZero)
+TEST_F (DelayInHost, DefaultEchoesDieOutToExactZero)
 {
     auto& plugin = load (120.0, { { "Delay On", on } });
     const auto output = PluginHost::render (plugin, static_cast<int> (40.0 * rate), blockSize, notesAt ({ 0 }));

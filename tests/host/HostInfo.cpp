@@ -6,6 +6,9 @@
 
 namespace
 {
+// -60 dBFS: far below any note at the default settings, far above rounding noise.
+constexpr float audiblePeak = 0.001f;
+
 void printIdentity (const juce::PluginDescription& description)
 {
     std::cout << "Bundle:     " << PluginHost::bundle().getFullPathName() << "\n"
@@ -53,10 +56,19 @@ int printHostView()
         midi.addEvent (juce::MidiMessage::noteOff (1, 60), 22050);
         const auto output = PluginHost::render (*plugin, 44100, 512, midi);
 
-        std::cout << "Played middle C for 0.5 s: peak " << output.getMagnitude (0, output.getNumSamples())
-                  << ", RMS " << output.getRMSLevel (0, 0, output.getNumSamples()) << "\n";
+        const float peak = output.getMagnitude (0, output.getNumSamples());
+        std::cout << "Played middle C for 0.5 s: peak " << peak << ", RMS "
+                  << output.getRMSLevel (0, 0, output.getNumSamples()) << "\n";
 
         plugin->releaseResources();
+
+        // Written so that a NaN peak fails too.
+        if (! (peak > audiblePeak))
+        {
+            std::cerr << "The plug-in loaded but its note was silent.\n";
+            return 1;
+        }
+
         return 0;
     }
     catch (const std::exception& error)
