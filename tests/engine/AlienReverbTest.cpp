@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 #include "StageChecks.h"
 #include "TestSignals.h"
 
@@ -276,7 +276,7 @@ TEST (AlienReverb, ProcessAllocatesNothing)
     reverb.prepare (rate44k);
     auto left = whiteNoise (512, 4), right = left;
 
-    const ScopedAllocationCounter allocations;
+    const RealtimeCounter::Scope allocations;
     run (reverb, left, right, {});
-    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_EQ (allocations.counts().allocations, 0);
 }

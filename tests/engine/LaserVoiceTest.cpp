@@ -1,7 +1,7 @@
 #include "engine/LaserVoice.h"
 #include "engine/ZirovAound.h"
 
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -751,9 +751,6 @@ TEST (LaserVoice, ExtremeSettingsStayFiniteAndBounded)
 
 TEST (LaserVoice, RenderingAndNoteHandlingAllocateNothing)
 {
-    if (! ScopedAllocationCounter::isAvailable())
-        GTEST_SKIP() << "allocation counting is unavailable in sanitizer builds";
-
     Rig rig (44100.0, 8);
     rig.params.combMix = 1.0f;
     rig.params.sub2On = true;
@@ -772,9 +769,9 @@ TEST (LaserVoice, RenderingAndNoteHandlingAllocateNothing)
 
     long allocations = 0;
     {
-        ScopedAllocationCounter counter;
+        RealtimeCounter::Scope counter;
         rig.synth.renderNextBlock (output, midi, 0, 4096);
-        allocations = counter.count();
+        allocations = counter.counts().allocations;
     }
 
     EXPECT_EQ (allocations, 0);

@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 #include "StageChecks.h"
 #include "TestSignals.h"
 
@@ -238,7 +238,7 @@ TEST (ModulationStage, ProcessAllocatesNothing)
     stage.prepare (rate44k);
     auto left = whiteNoise (512, 4), right = left;
 
-    const ScopedAllocationCounter allocations;
+    const RealtimeCounter::Scope allocations;
     run (stage, left, right, { 1, 5.0f, 1.0f, 1.0f });
-    EXPECT_EQ (allocations.count(), 0);
+    EXPECT_EQ (allocations.counts().allocations, 0);
 }

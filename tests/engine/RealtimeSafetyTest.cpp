@@ -165,6 +165,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
 
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::Random random (3);
+        float peak = 0.0f;
 
         for (int block = 0; block < numBlocks; ++block)
         {
@@ -174,6 +175,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
             RealtimeCounter::Scope scope;
             processor.processBlock (buffer, midi);
             const auto counts = scope.counts();
+            peak = std::max (peak, buffer.getMagnitude (0, blockSize));
 
             if (block == 0)
                 continue;
@@ -183,6 +185,7 @@ TEST (RealtimeSafety, ProcessBlockNeitherAllocatesNorLocks)
         }
 
         EXPECT_EQ (playHead.calls, numBlocks);
+        EXPECT_GT (peak, 0.05f) << "the notes must sound";
     }
 }
 
@@ -222,6 +225,7 @@ TEST (RealtimeSafety, SilenceAfterALoudTailRunsFlushedAndLeavesNoSubnormal)
         juce::AudioBuffer<float> buffer (2, 1024);
         juce::Random random (5);
         int subnormals = 0;
+        float loudest = 0.0f;
 
         for (int block = 0; block < 44100 * 4 / 1024; ++block)
         {
@@ -233,6 +237,7 @@ TEST (RealtimeSafety, SilenceAfterALoudTailRunsFlushedAndLeavesNoSubnormal)
 
             fillWithNoise (buffer, random);
             processor.processBlock (buffer, midi);
+            loudest = std::max (loudest, buffer.getMagnitude (0, buffer.getNumSamples()));
 
             for (int channel = 0; channel < 2; ++channel)
                 for (int i = 0; i < buffer.getNumSamples(); ++i)
@@ -241,6 +246,7 @@ TEST (RealtimeSafety, SilenceAfterALoudTailRunsFlushedAndLeavesNoSubnormal)
 
         juce::FloatVectorOperations::disableDenormalisedNumberSupport (hostFlushed);
 
+        EXPECT_GT (loudest, 0.5f) << "the tail must start loud";
         EXPECT_EQ (subnormals, 0);
         EXPECT_GT (playHead.calls, 0);
         EXPECT_TRUE (playHead.flushedOnEveryCall);

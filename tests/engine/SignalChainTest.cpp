@@ -1,4 +1,4 @@
-#include "AllocationCounter.h"
+#include "RealtimeCounter.h"
 #include "TestSignals.h"
 
 #include "engine/AlienReverb.h"
@@ -77,9 +77,9 @@ ProcessorRender renderProcessor (const Settings& settings, double sampleRate, in
                 midi.addEvent (juce::MidiMessage::noteOff (1, note), 0);
         }
 
-        const ScopedAllocationCounter allocations;
+        const RealtimeCounter::Scope allocations;
         processor.processBlock (buffer, midi);
-        render.allocations += allocations.count();
+        render.allocations += allocations.counts().allocations;
 
         for (int channel = 0; channel < numChannels; ++channel)
         {

@@ -31,6 +31,7 @@ TEST_P (RandomAutomation, OutputStaysFiniteNormalAndBounded)
 
     juce::Random random (2024);
     const int numBlocks = static_cast<int> (sampleRate / 4.0) / subBlock;
+    float peak = 0.0f;
 
     for (int block = 0; block < numBlocks; ++block)
     {
@@ -50,7 +51,10 @@ TEST_P (RandomAutomation, OutputStaysFiniteNormalAndBounded)
 
         const auto output = PluginHost::render (*plugin, { subBlock }, midi);
         ASSERT_EQ (PluginHost::findBadSample (output), "") << "block " << block;
+        peak = std::max (peak, output.getMagnitude (0, subBlock));
     }
+
+    EXPECT_GT (peak, 0.05f) << "the notes must sound";
 
     plugin->releaseResources();
 }

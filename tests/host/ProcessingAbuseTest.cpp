@@ -50,6 +50,7 @@ TEST_P (RatesAndBlockSizes, NoisyBuffersComeBackBoundedAndFinite)
         const auto output = PluginHost::render (*plugin, length, blockSize, playNotes (0, length));
 
         EXPECT_EQ (PluginHost::findBadSample (output), "");
+        EXPECT_GT (output.getMagnitude (0, length), 0.05f) << "the notes must sound";
     }
 
     plugin->releaseResources();
@@ -84,6 +85,7 @@ TEST (HostProcessing, VaryingBlockLengthsMatchSteadyBlocks)
     const auto output = PluginHost::render (*varying, lengths, midi);
 
     ASSERT_EQ (PluginHost::findBadSample (output), "");
+    ASSERT_GT (expected.getMagnitude (0, length), 0.05f) << "the notes must sound";
 
     for (int channel = 0; channel < output.getNumChannels(); ++channel)
         for (int i = 0; i < length; ++i)
@@ -98,6 +100,7 @@ TEST (HostProcessing, NewRateWhileNotesSoundStopsThemCleanly)
     auto plugin = loadEverythingOn (44100.0, 512);
     const auto playing = PluginHost::render (*plugin, 4410, 512, playNotes (0, 44100));
     EXPECT_EQ (PluginHost::findBadSample (playing), "");
+    EXPECT_GT (playing.getMagnitude (4000, 410), 0.05f) << "the notes must still sound when the rate changes";
 
     plugin->prepareToPlay (96000.0, 256);
     const auto stopped = PluginHost::render (*plugin, 9600, 256);
@@ -106,6 +109,7 @@ TEST (HostProcessing, NewRateWhileNotesSoundStopsThemCleanly)
 
     const auto after = PluginHost::render (*plugin, 9600, 256, playNotes (0, 9600));
     EXPECT_EQ (PluginHost::findBadSample (after), "");
+    EXPECT_GT (after.getMagnitude (0, 9600), 0.05f);
     plugin->releaseResources();
 }
 
@@ -133,6 +137,7 @@ TEST_P (SuspendAndResume, PlaysOnBoundedAndFinite)
 
         const auto after = PluginHost::render (*plugin, 4800, GetParam().blockSize, playNotes (cycle * 100, 4800));
         EXPECT_EQ (PluginHost::findBadSample (after), "") << "cycle " << cycle;
+        EXPECT_GT (after.getMagnitude (0, 4800), 0.05f) << "cycle " << cycle;
     }
 
     plugin->releaseResources();

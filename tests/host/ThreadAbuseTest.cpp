@@ -28,7 +28,9 @@ struct AudioThread
             if (block % 25 == 0)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 60, 1.0f), block % blockSize);
 
-            const auto bad = PluginHost::findBadSample (PluginHost::render (plugin, { blockSize }, midi));
+            const auto output = PluginHost::render (plugin, { blockSize }, midi);
+            const auto bad = PluginHost::findBadSample (output);
+            peak = std::max (peak, output.getMagnitude (0, blockSize));
 
             if (fault.empty() && ! bad.empty())
                 fault = "block " + std::to_string (block) + ": " + bad;
@@ -42,6 +44,7 @@ struct AudioThread
 
     juce::AudioPluginInstance& plugin;
     std::string fault;
+    float peak = 0.0f;
     std::atomic<bool> reachedMinimum { false };
     std::atomic<bool> finished { false };
 };
@@ -68,7 +71,7 @@ std::string processWhile (juce::AudioPluginInstance& plugin, const std::function
 
     audioThread.join();
     workThread.join();
-    return audio.fault;
+    return audio.peak > 0.05f ? audio.fault : "the notes never sounded; " + audio.fault;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
