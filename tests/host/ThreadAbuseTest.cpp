@@ -1,4 +1,5 @@
 #include "PluginHost.h"
+#include "VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -49,29 +50,62 @@ struct AudioThread
     std::atomic<bool> finished { false };
 };
 
-// Runs work on a worker thread while the audio thread processes, until both are done: work
-// goes on until the audio thread has processed its minimum (it is handed that flag), the
-// audio thread until work has returned. Texts and restored state reach the plug-in under
-// JUCE's message-manager lock, so this thread, the message thread, dispatches meanwhile.
-// Returns the audio thread's first fault.
-std::string processWhile (juce::AudioPluginInstance& plugin, const std::function<void (const std::atomic<bool>&)>& work)
+void dispatchMessages (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+
+enum class WorkOn
+{
+    workerThread,
+    messageThread
+};
+
+// Runs work while the audio thread processes, until both are done: work goes on until the
+// audio thread has processed its minimum (it is handed that flag), the audio thread until
+// work has returned. Texts and restored state reach the plug-in under JUCE's message-manager
+// lock, so the message thread (this one) dispatches meanwhile; work that runs on it must
+// dispatch itself. Returns the audio thread's first fault.
+std::string processWhile (juce::AudioPluginInstance& plugin, const std::function<void (const std::atomic<bool>&)>& work,
+                          WorkOn workOn = WorkOn::workerThread)
 {
     AudioThread audio (plugin);
     std::atomic<bool> workDone { false };
-
-    std::thread audioThread ([&] { audio.run (workDone); });
-    std::thread workThread ([&]
+    const auto runWork = [&]
     {
         work (audio.reachedMinimum);
         workDone = true;
-    });
+    };
+
+    std::thread audioThread ([&] { audio.run (workDone); });
+    std::thread workThread;
+
+    if (workOn == WorkOn::workerThread)
+        workThread = std::thread (runWork);
+    else
+        runWork();
 
     while (! (audio.finished && workDone))
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+        dispatchMessages (5);
 
     audioThread.join();
-    workThread.join();
+
+    if (workThread.joinable())
+        workThread.join();
+
     return audio.peak > 0.05f ? audio.fault : "the notes never sounded; " + audio.fault;
+}
+
+// The plug-in's window as a host shows it: the hosted editor on the desktop.
+std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstance& plugin)
+{
+    std::unique_ptr<juce::AudioProcessorEditor> view (plugin.createEditorIfNeeded());
+
+    if (view != nullptr)
+    {
+        view->addToDesktop (0);
+        view->setVisible (true);
+        dispatchMessages (20);
+    }
+
+    return view;
 }
 
 std::unique_ptr<juce::AudioPluginInstance> loadPrepared()
@@ -132,6 +166,70 @@ TEST (HostThreads, StateRestoredFromAnotherThreadWhileAudioRuns)
 
     EXPECT_EQ (fault, "");
     EXPECT_GE (restores, 20);
+    plugin->releaseResources();
+}
+// A project restored from a worker thread while the window is open and the audio plays: the
+// window's controls follow each restore on the message thread.
+TEST (HostThreads, StateRestoredFromAnotherThreadWhileTheEditorIsOpen)
+{
+    ASSERT_TRUE (VirtualDisplay::shared().isAvailable()) << "no X display and no Xvfb to start";
+    auto plugin = loadPrepared();
+
+    juce::MemoryBlock quiet, busy;
+    plugin->getStateInformation (quiet);
+    PluginHost::setNormalised (*PluginHost::findParameter (*plugin, "Wave"), 1.0f);
+    PluginHost::setNormalised (*PluginHost::findParameter (*plugin, "Cutoff"), 0.2f);
+    PluginHost::setNormalised (*PluginHost::findParameter (*plugin, "Reverb On"), 0.0f);
+    plugin->getStateInformation (busy);
+
+    auto view = openEditor (*plugin);
+    ASSERT_NE (view, nullptr);
+    int restores = 0;
+
+    const auto fault = processWhile (*plugin, [&] (const std::atomic<bool>& audioDone)
+    {
+        for (; restores < 20 || ! audioDone; ++restores)
+        {
+            const auto& state = (restores % 2 == 0) ? busy : quiet;
+            plugin->setStateInformation (state.getData(), (int) state.getSize());
+        }
+    });
+
+    dispatchMessages (50);
+    EXPECT_EQ (fault, "");
+    EXPECT_GE (restores, 20);
+    view.reset();
+    plugin->releaseResources();
+}
+
+// A host opening and closing the window again and again while the audio plays.
+TEST (HostThreads, EditorOpenedAndClosedWhileAudioRuns)
+{
+    ASSERT_TRUE (VirtualDisplay::shared().isAvailable()) << "no X display and no Xvfb to start";
+    auto plugin = loadPrepared();
+    int openings = 0;
+
+    const auto fault = processWhile (
+        *plugin,
+        [&] (const std::atomic<bool>& audioDone)
+        {
+            for (; openings < 5 || ! audioDone; ++openings)
+            {
+                auto view = openEditor (*plugin);
+
+                if (view == nullptr)
+                    return;
+
+                EXPECT_EQ (view->getWidth(), 960) << "the plug-in's own window opens at its default size";
+
+                PluginHost::setNormalised (*PluginHost::findParameter (*plugin, "Mod On"), (float) (openings % 2));
+                dispatchMessages (10);
+            }
+        },
+        WorkOn::messageThread);
+
+    EXPECT_EQ (fault, "");
+    EXPECT_GE (openings, 5);
     plugin->releaseResources();
 }
 } // namespace
