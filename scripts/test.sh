@@ -7,10 +7,17 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 
+# One virtual display for the whole run. Without DISPLAY the framework falls back to ":0",
+# so every test process would attach to whichever test's own server held that number and
+# die with it.
+on_display() {
+    xvfb-run -a -s "-screen 0 2560x1440x24 -nolisten tcp" "$@"
+}
+
 cmake --preset release >/dev/null
 cmake --build --preset release
-ctest --preset release -j "$(nproc)"
+on_display ctest --preset release -j "$(nproc)"
 
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan -j "$(nproc)"
+on_display ctest --preset asan -j "$(nproc)"
