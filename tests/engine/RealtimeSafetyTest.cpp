@@ -50,7 +50,9 @@ struct ProbingPlayHead : juce::AudioPlayHead
 };
 
 // Eight note-ons in all, never more than four keys down, spread over the blocks: no voice is
-// ever stolen, so the framework's locking is the same for any voice that holds its note.
+// ever stolen, so the framework's locking is the same for any voice that holds its note. (A
+// steal would also allocate inside the framework: JUCE 7's synthesiser frees and regrows its
+// list of candidates on every steal.)
 juce::MidiBuffer notesForBlock (int block)
 {
     juce::MidiBuffer midi;
