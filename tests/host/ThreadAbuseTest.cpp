@@ -6,8 +6,9 @@
 #include <thread>
 
 // Several of the host's threads at the plug-in at once: the audio thread processing while
-// other threads automate, read texts and restore state. Run under the sanitizer build, these
-// tests also show that nothing is read or freed while another thread uses it.
+// other threads automate, read texts and restore state, and while the window opens and
+// closes. Run under the sanitizer build, these tests also show that nothing is read or freed
+// while another thread uses it.
 namespace
 {
 constexpr int numOwnParameters = 42;
