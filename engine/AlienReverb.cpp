@@ -11,7 +11,7 @@ float diffuse (std::vector<float>& buffer, int32_t& index, float input) noexcept
     auto& slot = buffer[static_cast<size_t> (index)];
     const float output = slot - 0.55f * input;
     slot = output * 0.55f + input;
-    index = (index + 1) % static_cast<int32_t> (buffer.size());
+    index = nextIndex (index, static_cast<int32_t> (buffer.size()));
     return output;
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "LaserVoice.h"
 
+#include "DelayLine.h"
 #include "ZirovAound.h"
 
 #include <algorithm>
@@ -211,17 +212,17 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
             combDelay = combDelay + (target - combDelay) * 0.005f;
 
             const float pos = static_cast<float> (combWrite) - combDelay;
-            const int index = static_cast<int> (std::floor (pos));
+            const int index = floorToInt (pos);
             const float frac = pos - static_cast<float> (index);
-            const int i0 = (n + index % n) % n;
-            const int i1 = (i0 + 1) % n;
+            const int i0 = wrapIndex (index, n);
+            const int i1 = nextIndex (i0, n);
             const float tap = comb[i0] + (comb[i1] - comb[i0]) * frac;
 
             combLowpass = combLowpass + (tap - combLowpass) * combLoopCoef;
 
             const float w = std::tanh ((p.combRes * 1.04f * combLowpass + s) * 0.55f) * 1.8182f;
             comb[combWrite] = w;
-            combWrite = (combWrite + 1) % n;
+            combWrite = nextIndex (combWrite, n);
 
             s = s + (w - s) * p.combMix;
         }
