@@ -1,5 +1,7 @@
 #include "BbdDelay.h"
 
+#include "FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -70,8 +72,8 @@ void BbdDelay::process (float* left, float* right, int numSamples, float delaySe
         lowpassLeft = (tapL - lowpassLeft) * k + lowpassLeft;
         lowpassRight = (tapR - lowpassRight) * k + lowpassRight;
 
-        lines[0].write (std::tanh ((lowpassLeft * feedback + left[i]) * 0.9f));
-        lines[1].write (std::tanh ((lowpassRight * feedback + right[i]) * 0.9f));
+        lines[0].write (FastMath::fastTanh ((lowpassLeft * feedback + left[i]) * 0.9f));
+        lines[1].write (FastMath::fastTanh ((lowpassRight * feedback + right[i]) * 0.9f));
 
         left[i] = tapL * mix + left[i];
         right[i] = tapR * mix + right[i];

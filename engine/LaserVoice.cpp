@@ -1,6 +1,7 @@
 #include "LaserVoice.h"
 
 #include "DelayLine.h"
+#include "FastMath.h"
 #include "ZirovAound.h"
 
 #include <algorithm>
@@ -129,7 +130,8 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
     const float decayCoef = std::exp (-1.0f / std::max (p.ampDec * 0.001f * sr, 1.0f));
     const float bias = p.drive * 0.2f;
     const float driveGain = p.drive * 12.0f + 1.0f;
-    const float driveOffset = std::tanh (bias * driveGain);
+    // The same tanh as the drive itself, so that the offset cancels exactly at zero input.
+    const float driveOffset = FastMath::fastTanh (bias * driveGain);
     const float driveNorm = 1.0f / std::tanh (std::max (driveGain * 0.55f, 1.0f));
     const float zapDecay = std::exp (-1.0f / (sr * 0.004f));
     const float zapCoefRaw = 2.0f * std::sin (pi * std::min (0.4f * sr, p.zapTone) / sr);
@@ -194,7 +196,7 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
             zapEnv = zapEnv * zapDecay;
         }
 
-        const float y = std::tanh ((osc + bias) * driveGain) - driveOffset;
+        const float y = FastMath::fastTanh ((osc + bias) * driveGain) - driveOffset;
         dcState = dcState + (y - dcState) * 0.0008f;
         float s = (y - dcState) * driveNorm * 0.8f;
 
@@ -220,7 +222,7 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
 
             combLowpass = combLowpass + (tap - combLowpass) * combLoopCoef;
 
-            const float w = std::tanh ((p.combRes * 1.04f * combLowpass + s) * 0.55f) * 1.8182f;
+            const float w = FastMath::fastTanh ((p.combRes * 1.04f * combLowpass + s) * 0.55f) * 1.8182f;
             comb[combWrite] = w;
             combWrite = nextIndex (combWrite, n);
 
@@ -261,7 +263,7 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         const float band = a1 * filterIc1 + a2 * d;
         const float low = filterIc2 + a2 * filterIc1 + a3 * d;
         filterIc2 = 2.0f * low - filterIc2;
-        filterIc1 = std::tanh ((2.0f * band - filterIc1) * 0.6f) * 1.6667f;
+        filterIc1 = FastMath::fastTanh ((2.0f * band - filterIc1) * 0.6f) * 1.6667f;
 
         const float out = p.fltType != 0 ? band : low;
 

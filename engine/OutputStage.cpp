@@ -1,5 +1,7 @@
 #include "OutputStage.h"
 
+#include "FastMath.h"
+
 #include <cmath>
 
 namespace
@@ -28,7 +30,7 @@ void OutputStage::process (float* left, float* right, int numSamples) noexcept
     const float base = sampleRate * 0.0015f;
     const float depth = sampleRate * 0.00012f;
     // Subtracting the saturation's value at zero input keeps silence at zero despite the bias.
-    const float offset = std::tanh (0.04f);
+    const float offset = FastMath::fastTanh (0.04f);
 
     // Before the first prepare the lines are empty: leave the audio alone.
     if (numSamples <= 0 || lines[0].isEmpty())
@@ -49,8 +51,8 @@ void OutputStage::process (float* left, float* right, int numSamples) noexcept
         const float tapL = lines[0].read (m + base);
         const float tapR = lines[1].read (base - m);
 
-        float yL = std::tanh (tapL * 1.1f + 0.04f) - offset;
-        float yR = std::tanh (tapR * 1.1f + 0.04f) - offset;
+        float yL = FastMath::fastTanh (tapL * 1.1f + 0.04f) - offset;
+        float yR = FastMath::fastTanh (tapR * 1.1f + 0.04f) - offset;
 
         bassLeft = (yL - bassLeft) * kb + bassLeft;
         bassRight = (yR - bassRight) * kb + bassRight;

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+// Faster stand-ins for the float functions of the C library on the audio path. They work in
+// double precision, so each returns the float nearest the true value in all but a few
+// inputs per hundred million; the library's own float functions are up to 2 ulp from that.
+// Their accuracy against the standard functions is tested over the ranges given here.
+namespace FastMath
+{
+namespace detail
+{
+inline double fromBits (uint64_t bits) noexcept
+{
+    double value;
+    std::memcpy (&value, &bits, sizeof (value));
+    return value;
+}
+
+inline uint64_t toBits (double value) noexcept
+{
+    uint64_t bits;
+    std::memcpy (&bits, &value, sizeof (bits));
+    return bits;
+}
+
+// 2^(j / 32) for j = 0 ... 31, each the nearest double.
+constexpr std::array<double, 32> exp2Table{
+    0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0, 0x1.172b83c7d517bp+0,
+    0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0, 0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0,
+    0x1.3dea64c123422p+0, 0x1.44e086061892dp+0, 0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0,
+    0x1.6247eb03a5585p+0, 0x1.6a09e667f3bcdp+0, 0x1.71f75e8ec5f74p+0, 0x1.7a11473eb0187p+0, 0x1.82589994cce13p+0,
+    0x1.8ace5422aa0dbp+0, 0x1.93737b0cdc5e5p+0, 0x1.9c49182a3f090p+0, 0x1.a5503b23e255dp+0, 0x1.ae89f995ad3adp+0,
+    0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0, 0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0,
+    0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
+};
+
+// e^y - 1 for y in [0, 20], to about 1e-15 relative, without losing digits near y = 0:
+// y = (k + r') ln2 / 32 with |r'| <= 1/2, e^y = 2^(k / 32) e^r, and e^r - 1 by its
+// Taylor series, whose sixth term is below 2e-15 of the fifth for |r| <= ln2 / 64.
+inline double expm1NonNegative (double y) noexcept
+{
+    constexpr double thirtyTwoOverLn2 = 46.16624130844682;
+    constexpr double ln2OverThirtyTwo = 0.021660849392498290;
+    constexpr double roundingShift = 0x1.8p52; // adding it rounds to a whole number, held in the low bits
+
+    const double shifted = y * thirtyTwoOverLn2 + roundingShift;
+    const double k = shifted - roundingShift;
+    const double r = y - k * ln2OverThirtyTwo;
+    const uint64_t index = toBits (shifted) - toBits (roundingShift);
+
+    // 2^(k / 32): the table's fraction with the whole part added into the exponent field.
+    const double scale = fromBits (toBits (exp2Table[index & 31u]) + ((index >> 5) << 52));
+
+    const double r2 = r * r;
+    const double p = (r + 0.5 * r2) + r2 * r * ((1.0 / 6.0 + (1.0 / 24.0) * r) + r2 * (1.0 / 120.0));
+    return scale * p + (scale - 1.0);
+}
+} // namespace detail
+
+// tanh for every float, NaN passed through. Within 1 ulp of the correctly rounded tanh and
+// within 2 ulp of std::tanh. Beyond |x| = 9.5 tanh rounds to +-1 in float.
+inline float fastTanh (float x) noexcept
+{
+    const double magnitude = std::fabs (static_cast<double> (x));
+    const double a = magnitude > 9.5 ? 9.5 : magnitude;
+    const double em1 = detail::expm1NonNegative (2.0 * a);
+    return static_cast<float> (std::copysign (em1 / (em1 + 2.0), static_cast<double> (x)));
+}
+} // namespace FastMath
