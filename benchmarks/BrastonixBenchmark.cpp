@@ -116,6 +116,12 @@ Run run (const Scenario& scenario)
     return result;
 }
 
+// Each name starts with its letter in brackets: "(a) ...".
+bool isChosen (const Scenario& scenario, const juce::String& letters)
+{
+    return letters.containsChar (static_cast<juce::juce_wchar> (scenario.name[1]));
+}
+
 juce::String percentOfOneCore (double nanosecondsPerFrame)
 {
     const double realTimePerFrame = 1.0e9 / sampleRate;
@@ -123,9 +129,11 @@ juce::String percentOfOneCore (double nanosecondsPerFrame)
 }
 } // namespace
 
-int main()
+// Optional argument: the letters of the situations to run (say "bd" while profiling); all by default.
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    const juce::String chosen = argc > 1 ? argv[1] : "abcde";
 
     const std::array<Scenario, 5> scenarios { {
         { "(a) no notes, default settings", [] (BrastonixProcessor&) {}, noNotes },
@@ -141,7 +149,8 @@ int main()
 
     for (size_t repetition = 0; repetition < repetitions; ++repetition)
         for (size_t s = 0; s < scenarios.size(); ++s)
-            runs[s][repetition] = run (scenarios[s]);
+            if (isChosen (scenarios[s], chosen))
+                runs[s][repetition] = run (scenarios[s]);
 
     std::cout << "48 kHz, stereo, " << blockSize << "-sample blocks: CPU time of the processing thread per sample frame,\n"
               << "best and median of " << repetitions << " fresh runs; % of one core = CPU time / real time\n\n"
@@ -151,6 +160,9 @@ int main()
 
     for (size_t s = 0; s < scenarios.size(); ++s)
     {
+        if (! isChosen (scenarios[s], chosen))
+            continue;
+
         auto& scenarioRuns = runs[s];
         std::sort (scenarioRuns.begin(), scenarioRuns.end(),
                    [] (const Run& a, const Run& b) { return a.nanosecondsPerFrame < b.nanosecondsPerFrame; });
