@@ -5,6 +5,7 @@
 #include "ZirovAound.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -113,6 +114,50 @@ void LaserVoice::setCurrentPlaybackSampleRate (double newRate)
     }
 }
 
+// What a render call works out once from the snapshot and the rate.
+struct LaserVoice::CallConstants
+{
+    float sr;
+    float attackStep;
+    float decayCoef;
+    float bias;
+    float driveGain;
+    float driveOffset;
+    float driveNorm;
+    float zapDecay;
+    float zapCoef;
+    float maxCombDelay;
+    float baseHz;
+    float topHz;
+    float combTopHz;
+    float combLoopCoef;
+    float sweepSeconds;
+    float sweepAtEnd; // the sweep envelope once u has reached 0
+    float filterDamping;
+    double timeStep;
+    double attackSeconds;
+    bool combOn;
+    bool subsOn;
+};
+
+// The per-sample values of one stretch that feed back into nothing, worked out pass by pass
+// ahead of the filters: the envelopes and everything that follows the note time, the
+// oscillator through its drive, and the sub-octave sines.
+struct LaserVoice::Stretch
+{
+    std::array<float, stretchLength> u;          // 1 - note time / sweep time
+    std::array<float, stretchLength> ampEnv;     // after this sample's step
+    std::array<float, stretchLength> frequency;  // swept oscillator frequency, Hz
+    std::array<float, stretchLength> phaseStep;  // frequency / sr
+    std::array<float, stretchLength> combTarget; // comb delay the smoothing heads for, samples
+    std::array<float, stretchLength> a1;         // voice filter coefficients
+    std::array<float, stretchLength> a2;
+    std::array<float, stretchLength> a3;
+    std::array<float, stretchLength> drive;      // the drive stage's output before the DC tracker
+    std::array<float, stretchLength> sub1;       // the sub-octave sines, scaled by their levels
+    std::array<float, stretchLength> sub2;
+};
+
 void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
 {
     if (! isVoiceActive())
@@ -125,42 +170,149 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         return;
 
     const auto& p = *params;
+    CallConstants c {};
 
-    const float attackStep = 1.0f / std::max (p.ampAtk * 0.001f * sr, 1.0f);
-    const float decayCoef = std::exp (-1.0f / std::max (p.ampDec * 0.001f * sr, 1.0f));
-    const float bias = p.drive * 0.2f;
-    const float driveGain = p.drive * 12.0f + 1.0f;
+    c.sr = sr;
+    c.attackStep = 1.0f / std::max (p.ampAtk * 0.001f * sr, 1.0f);
+    c.decayCoef = std::exp (-1.0f / std::max (p.ampDec * 0.001f * sr, 1.0f));
+    c.bias = p.drive * 0.2f;
+    c.driveGain = p.drive * 12.0f + 1.0f;
     // The same tanh as the drive itself, so that the offset cancels exactly at zero input.
-    const float driveOffset = FastMath::fastTanh (bias * driveGain);
-    const float driveNorm = 1.0f / std::tanh (std::max (driveGain * 0.55f, 1.0f));
-    const float zapDecay = std::exp (-1.0f / (sr * 0.004f));
+    c.driveOffset = FastMath::fastTanh (c.bias * c.driveGain);
+    c.driveNorm = 1.0f / std::tanh (std::max (c.driveGain * 0.55f, 1.0f));
+    c.zapDecay = std::exp (-1.0f / (sr * 0.004f));
     const float zapCoefRaw = 2.0f * std::sin (pi * std::min (0.4f * sr, p.zapTone) / sr);
-    const float zapCoef = zapCoefRaw < 0.001f ? 0.001f : std::min (zapCoefRaw, 0.9f);
-    const float maxCombDelay = static_cast<float> (combBuffer.size()) - 4.0f;
-    const float baseHz = std::exp2 (p.pitch / 12.0f) * noteHz;
-    const float topHz = 0.45f * sr;
-    const float combTopHz = 0.4f * sr;
-    const float combLoopCoef = 1.0f - std::exp (-twoPi * std::min (topHz, 400.0f * std::pow (40.0f, p.combDamp)) / sr);
-    const float sweepSeconds = std::max (p.pitchTime * 0.001f, 0.0005f);
-    const double timeStep = 1.0 / static_cast<double> (sr);
-    const double attackSeconds = static_cast<double> (p.ampAtk) * 0.001;
-
-    const int n = static_cast<int> (combBuffer.size());
-    float* const comb = combBuffer.data();
+    c.zapCoef = zapCoefRaw < 0.001f ? 0.001f : std::min (zapCoefRaw, 0.9f);
+    c.maxCombDelay = static_cast<float> (combBuffer.size()) - 4.0f;
+    c.baseHz = std::exp2 (p.pitch / 12.0f) * noteHz;
+    c.topHz = 0.45f * sr;
+    c.combTopHz = 0.4f * sr;
+    c.combLoopCoef = 1.0f - std::exp (-twoPi * std::min (c.topHz, 400.0f * std::pow (40.0f, p.combDamp)) / sr);
+    c.sweepSeconds = std::max (p.pitchTime * 0.001f, 0.0005f);
+    c.sweepAtEnd = std::pow (0.0f, p.pitchCurve);
+    c.filterDamping = 2.0f - 1.95f * p.fltRes;
+    c.timeStep = 1.0 / static_cast<double> (sr);
+    c.attackSeconds = static_cast<double> (p.ampAtk) * 0.001;
+    c.combOn = p.combMix > 0.0001f;
+    c.subsOn = p.subLevel > 0.0001f;
 
     float* const left = outputBuffer.getWritePointer (0, startSample);
     float* const right = outputBuffer.getNumChannels() > 1 ? outputBuffer.getWritePointer (1, startSample) : nullptr;
+    Stretch stretch;
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int done = 0; done < numSamples;)
     {
-        // Sweep envelope: 1 at the note start, 0 from sweepSeconds on.
-        const float u = 1.0f - static_cast<float> (noteTime / sweepSeconds);
-        const float sweep = std::pow (std::max (u, 0.0f), p.pitchCurve);
+        const int length = advanceTime (c, stretch, std::min (stretchLength, numSamples - done));
+        computeSweep (c, stretch, length);
+        renderOscillator (c, stretch, length);
 
-        float f = std::exp2 (sweep * p.pitchAmt / 12.0f) * baseHz;
-        f = f < 1.0f ? 1.0f : std::min (f, topHz);
-        const float dt = f / sr;
+        for (int i = 0; i < length; ++i)
+            stretch.drive[static_cast<size_t> (i)] =
+                FastMath::fastTanh (stretch.drive[static_cast<size_t> (i)]) - c.driveOffset;
 
+        if (c.subsOn)
+            renderSubOctaves (c, stretch, length);
+
+        renderFilters (c, stretch, length, left + done, right != nullptr ? right + done : nullptr);
+        done += length;
+
+        // The note ends on the sample that meets the test; the rest of the call stays silent.
+        if (ampEnv < 0.0005f && noteTime > 0.01)
+        {
+            clearCurrentNote();
+            return;
+        }
+    }
+}
+
+int LaserVoice::advanceTime (const CallConstants& c, Stretch& stretch, int length)
+{
+    for (int i = 0; i < length; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+
+        // Sweep envelope input: 1 at the note start, 0 or below from sweepSeconds on.
+        stretch.u[k] = 1.0f - static_cast<float> (noteTime / c.sweepSeconds);
+
+        // A release only ends the attack; the decay runs whether or not the key is held.
+        if (! released && ampEnv < 1.0f && noteTime < c.attackSeconds)
+            ampEnv = std::min (ampEnv + c.attackStep, 1.0f);
+        else
+            ampEnv = ampEnv * c.decayCoef;
+
+        stretch.ampEnv[k] = ampEnv;
+        noteTime += c.timeStep;
+
+        if (ampEnv < 0.0005f && noteTime > 0.01)
+            return i + 1;
+    }
+
+    return length;
+}
+
+void LaserVoice::computeSweep (const CallConstants& c, Stretch& stretch, int length) const
+{
+    const auto& p = *params;
+
+    // Once the sweep is over F stays at one value, and all that follows from it with it: the
+    // last results serve for as long as F repeats.
+    float lastSweep = std::numeric_limits<float>::quiet_NaN();
+    float f = 0.0f;
+    float dt = 0.0f;
+    float target = 0.0f;
+    float a1 = 0.0f;
+    float a2 = 0.0f;
+    float a3 = 0.0f;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        const float u = std::max (stretch.u[k], 0.0f);
+        const float sweep = u > 0.0f ? std::pow (u, p.pitchCurve) : c.sweepAtEnd;
+
+        if (! (sweep == lastSweep))
+        {
+            lastSweep = sweep;
+
+            f = std::exp2 (sweep * p.pitchAmt / 12.0f) * c.baseHz;
+            f = f < 1.0f ? 1.0f : std::min (f, c.topHz);
+            dt = f / c.sr;
+
+            if (c.combOn)
+            {
+                float cf = p.combFreq * std::exp2 (sweep * p.combTrack * 6.0f);
+                cf = cf < 20.0f ? 20.0f : std::min (cf, c.combTopHz);
+
+                target = c.sr / cf;
+                target = target < 2.0f ? 2.0f : std::min (target, c.maxCombDelay);
+            }
+
+            float fc = p.fltCut * std::exp2 (sweep * p.fltTrack * 4.0f);
+            fc = fc < 20.0f ? 20.0f : std::min (fc, c.topHz);
+
+            const float g = std::tan (pi * fc / c.sr);
+            a1 = 1.0f / (1.0f + g * (g + c.filterDamping));
+            a2 = g * a1;
+            a3 = g * a2;
+        }
+
+        stretch.frequency[k] = f;
+        stretch.phaseStep[k] = dt;
+        stretch.combTarget[k] = target;
+        stretch.a1[k] = a1;
+        stretch.a2[k] = a2;
+        stretch.a3[k] = a3;
+    }
+}
+
+void LaserVoice::renderOscillator (const CallConstants& c, Stretch& stretch, int length)
+{
+    const auto& p = *params;
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        const float dt = stretch.phaseStep[k];
         const float phase = static_cast<float> (oscPhase);
         float osc;
 
@@ -190,23 +342,58 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         {
             noiseState = nextNoise (noiseState);
             const float white = static_cast<float> (noiseState) * noiseScale;
-            zapBand = zapBand + zapCoef * (white - zapLow - 0.15f * zapBand);
-            zapLow = zapLow + zapCoef * zapBand;
+            zapBand = zapBand + c.zapCoef * (white - zapLow - 0.15f * zapBand);
+            zapLow = zapLow + c.zapCoef * zapBand;
             osc = osc + zapBand * zapEnv * p.zapAmt * 3.0f;
-            zapEnv = zapEnv * zapDecay;
+            zapEnv = zapEnv * c.zapDecay;
         }
 
-        const float y = FastMath::fastTanh ((osc + bias) * driveGain) - driveOffset;
-        dcState = dcState + (y - dcState) * 0.0008f;
-        float s = (y - dcState) * driveNorm * 0.8f;
+        // The drive's tanh follows for the whole stretch at once.
+        stretch.drive[k] = (osc + c.bias) * c.driveGain;
+    }
+}
 
-        if (p.combMix > 0.0001f)
+void LaserVoice::renderSubOctaves (const CallConstants& c, Stretch& stretch, int length)
+{
+    const auto& p = *params;
+
+    // Each sine uses its phase after this sample's advance and the swept frequency.
+    const auto renderSine = [&] (double& subPhase, double ratio, float gain, std::array<float, stretchLength>& out)
+    {
+        for (int i = 0; i < length; ++i)
         {
-            float cf = p.combFreq * std::exp2 (sweep * p.combTrack * 6.0f);
-            cf = cf < 20.0f ? 20.0f : std::min (cf, combTopHz);
+            const auto k = static_cast<size_t> (i);
+            subPhase += static_cast<double> (stretch.frequency[k]) * ratio / static_cast<double> (c.sr);
+            if (subPhase >= 1.0)
+                subPhase -= 1.0;
+            out[k] = std::sin (twoPi * static_cast<float> (subPhase)) * p.subLevel * gain;
+        }
+    };
 
-            float target = sr / cf;
-            target = target < 2.0f ? 2.0f : std::min (target, maxCombDelay);
+    if (p.subOn)
+        renderSine (subPhase1, 0.5, 1.4f, stretch.sub1);
+
+    if (p.sub2On)
+        renderSine (subPhase2, 0.25, 1.6f, stretch.sub2);
+}
+
+void LaserVoice::renderFilters (const CallConstants& c, const Stretch& stretch, int length, float* left,
+                                float* right)
+{
+    const auto& p = *params;
+    const int n = static_cast<int> (combBuffer.size());
+    float* const comb = combBuffer.data();
+
+    for (int i = 0; i < length; ++i)
+    {
+        const auto k = static_cast<size_t> (i);
+        const float y = stretch.drive[k];
+        dcState = dcState + (y - dcState) * 0.0008f;
+        float s = (y - dcState) * c.driveNorm * 0.8f;
+
+        if (c.combOn)
+        {
+            const float target = stretch.combTarget[k];
 
             // The first comb sample of a note starts at the target, without a glide.
             if (combDelay < 0.0f)
@@ -220,7 +407,7 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
             const int i1 = nextIndex (i0, n);
             const float tap = comb[i0] + (comb[i1] - comb[i0]) * frac;
 
-            combLowpass = combLowpass + (tap - combLowpass) * combLoopCoef;
+            combLowpass = combLowpass + (tap - combLowpass) * c.combLoopCoef;
 
             const float w = FastMath::fastTanh ((p.combRes * 1.04f * combLowpass + s) * 0.55f) * 1.8182f;
             comb[combWrite] = w;
@@ -229,36 +416,20 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
             s = s + (w - s) * p.combMix;
         }
 
-        if (p.subLevel > 0.0001f)
+        if (c.subsOn)
         {
             if (p.subOn)
-            {
-                subPhase1 += static_cast<double> (f) * 0.5 / static_cast<double> (sr);
-                if (subPhase1 >= 1.0)
-                    subPhase1 -= 1.0;
-                s = s + std::sin (twoPi * static_cast<float> (subPhase1)) * p.subLevel * 1.4f;
-            }
+                s = s + stretch.sub1[k];
 
             if (p.sub2On)
-            {
-                subPhase2 += static_cast<double> (f) * 0.25 / static_cast<double> (sr);
-                if (subPhase2 >= 1.0)
-                    subPhase2 -= 1.0;
-                s = s + std::sin (twoPi * static_cast<float> (subPhase2)) * p.subLevel * 1.6f;
-            }
+                s = s + stretch.sub2[k];
         }
 
         // State-variable filter, trapezoidal integration; the saturated first state keeps
         // high resonance bounded.
-        float fc = p.fltCut * std::exp2 (sweep * p.fltTrack * 4.0f);
-        fc = fc < 20.0f ? 20.0f : std::min (fc, topHz);
-
-        const float g = std::tan (pi * fc / sr);
-        const float k = 2.0f - 1.95f * p.fltRes;
-        const float a1 = 1.0f / (1.0f + g * (g + k));
-        const float a2 = g * a1;
-        const float a3 = g * a2;
-
+        const float a1 = stretch.a1[k];
+        const float a2 = stretch.a2[k];
+        const float a3 = stretch.a3[k];
         const float d = s - filterIc2;
         const float band = a1 * filterIc1 + a2 * d;
         const float low = filterIc2 + a2 * filterIc1 + a3 * d;
@@ -266,24 +437,9 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         filterIc1 = FastMath::fastTanh ((2.0f * band - filterIc1) * 0.6f) * 1.6667f;
 
         const float out = p.fltType != 0 ? band : low;
-
-        // A release only ends the attack; the decay runs whether or not the key is held.
-        if (! released && ampEnv < 1.0f && noteTime < attackSeconds)
-            ampEnv = std::min (ampEnv + attackStep, 1.0f);
-        else
-            ampEnv = ampEnv * decayCoef;
-
-        const float v = ampEnv * out * velocityGain * 0.7f;
+        const float v = stretch.ampEnv[k] * out * velocityGain * 0.7f;
         left[i] += v;
         if (right != nullptr)
             right[i] += v;
-
-        noteTime += timeStep;
-
-        if (ampEnv < 0.0005f && noteTime > 0.01)
-        {
-            clearCurrentNote();
-            return;
-        }
     }
 }
