@@ -147,9 +147,11 @@ struct LaserVoice::Stretch
 {
     std::array<float, stretchLength> u;          // 1 - note time / sweep time
     std::array<float, stretchLength> ampEnv;     // after this sample's step
+    std::array<float, stretchLength> sweep;      // the sweep envelope F
     std::array<float, stretchLength> frequency;  // swept oscillator frequency, Hz
     std::array<float, stretchLength> phaseStep;  // frequency / sr
     std::array<float, stretchLength> combTarget; // comb delay the smoothing heads for, samples
+    std::array<float, stretchLength> cutoff;     // voice filter cut-off, Hz
     std::array<float, stretchLength> a1;         // voice filter coefficients
     std::array<float, stretchLength> a2;
     std::array<float, stretchLength> a3;
@@ -254,54 +256,61 @@ void LaserVoice::computeSweep (const CallConstants& c, Stretch& stretch, int len
 {
     const auto& p = *params;
 
-    // Once the sweep is over F stays at one value, and all that follows from it with it: the
-    // last results serve for as long as F repeats.
-    float lastSweep = std::numeric_limits<float>::quiet_NaN();
-    float f = 0.0f;
-    float dt = 0.0f;
-    float target = 0.0f;
-    float a1 = 0.0f;
-    float a2 = 0.0f;
-    float a3 = 0.0f;
+    // u only falls, so once it has reached 0 the sweep holds one value for the rest of the
+    // note: then the first sample's values serve the whole stretch.
+    const bool sweepIsOver = stretch.u[0] <= 0.0f;
+    const auto count = static_cast<size_t> (sweepIsOver ? 1 : length);
 
-    for (int i = 0; i < length; ++i)
+    // Each pass below has no dependence from one sample to the next, so the processor can
+    // overlap the samples' library calls, and the last pass can run in vector registers.
+    for (size_t k = 0; k < count; ++k)
     {
-        const auto k = static_cast<size_t> (i);
         const float u = std::max (stretch.u[k], 0.0f);
-        const float sweep = u > 0.0f ? std::pow (u, p.pitchCurve) : c.sweepAtEnd;
+        stretch.sweep[k] = u > 0.0f ? std::pow (u, p.pitchCurve) : c.sweepAtEnd;
+    }
 
-        if (! (sweep == lastSweep))
+    for (size_t k = 0; k < count; ++k)
+    {
+        const float sweep = stretch.sweep[k];
+
+        float f = std::exp2 (sweep * p.pitchAmt / 12.0f) * c.baseHz;
+        f = f < 1.0f ? 1.0f : std::min (f, c.topHz);
+        stretch.frequency[k] = f;
+        stretch.phaseStep[k] = f / c.sr;
+
+        if (c.combOn)
         {
-            lastSweep = sweep;
+            float cf = p.combFreq * std::exp2 (sweep * p.combTrack * 6.0f);
+            cf = cf < 20.0f ? 20.0f : std::min (cf, c.combTopHz);
 
-            f = std::exp2 (sweep * p.pitchAmt / 12.0f) * c.baseHz;
-            f = f < 1.0f ? 1.0f : std::min (f, c.topHz);
-            dt = f / c.sr;
-
-            if (c.combOn)
-            {
-                float cf = p.combFreq * std::exp2 (sweep * p.combTrack * 6.0f);
-                cf = cf < 20.0f ? 20.0f : std::min (cf, c.combTopHz);
-
-                target = c.sr / cf;
-                target = target < 2.0f ? 2.0f : std::min (target, c.maxCombDelay);
-            }
-
-            float fc = p.fltCut * std::exp2 (sweep * p.fltTrack * 4.0f);
-            fc = fc < 20.0f ? 20.0f : std::min (fc, c.topHz);
-
-            const float g = std::tan (pi * fc / c.sr);
-            a1 = 1.0f / (1.0f + g * (g + c.filterDamping));
-            a2 = g * a1;
-            a3 = g * a2;
+            float target = c.sr / cf;
+            target = target < 2.0f ? 2.0f : std::min (target, c.maxCombDelay);
+            stretch.combTarget[k] = target;
         }
 
-        stretch.frequency[k] = f;
-        stretch.phaseStep[k] = dt;
-        stretch.combTarget[k] = target;
+        float fc = p.fltCut * std::exp2 (sweep * p.fltTrack * 4.0f);
+        stretch.cutoff[k] = fc < 20.0f ? 20.0f : std::min (fc, c.topHz);
+    }
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        const float g = std::tan (pi * stretch.cutoff[k] / c.sr);
+        const float a1 = 1.0f / (1.0f + g * (g + c.filterDamping));
         stretch.a1[k] = a1;
-        stretch.a2[k] = a2;
-        stretch.a3[k] = a3;
+        stretch.a2[k] = g * a1;
+        stretch.a3[k] = g * (g * a1);
+    }
+
+    if (sweepIsOver)
+    {
+        const auto fillStretch = [length] (std::array<float, stretchLength>& values)
+        { std::fill (values.begin() + 1, values.begin() + length, values.front()); };
+
+        for (auto* values : { &stretch.frequency, &stretch.phaseStep, &stretch.a1, &stretch.a2, &stretch.a3 })
+            fillStretch (*values);
+
+        if (c.combOn)
+            fillStretch (stretch.combTarget);
     }
 }
 
