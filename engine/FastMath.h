@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -59,6 +60,38 @@ inline double expm1NonNegative (double y) noexcept
     const double p = (r + 0.5 * r2) + r2 * r * ((1.0 / 6.0 + (1.0 / 24.0) * r) + r2 * (1.0 / 120.0));
     return scale * p + (scale - 1.0);
 }
+
+constexpr double inverseFactorial (int n)
+{
+    double factorial = 1.0;
+
+    for (int i = 2; i <= n; ++i)
+        factorial *= i;
+
+    return 1.0 / factorial;
+}
+
+// The Taylor coefficients of sin(x) / x and cos(x) in powers of x^2: (-1)^k / (2k + 1)! and
+// (-1)^k / (2k)!.
+constexpr std::array<double, 10> sineSeries = []
+{
+    std::array<double, 10> terms {};
+
+    for (size_t k = 0; k < terms.size(); ++k)
+        terms[k] = (k % 2 == 0 ? 1.0 : -1.0) * inverseFactorial (static_cast<int> (2 * k + 1));
+
+    return terms;
+}();
+
+constexpr std::array<double, 11> cosineSeries = []
+{
+    std::array<double, 11> terms {};
+
+    for (size_t k = 0; k < terms.size(); ++k)
+        terms[k] = (k % 2 == 0 ? 1.0 : -1.0) * inverseFactorial (static_cast<int> (2 * k));
+
+    return terms;
+}();
 } // namespace detail
 
 // tanh for every float, NaN passed through. Within 1 ulp of the correctly rounded tanh and
@@ -69,5 +102,24 @@ inline float fastTanh (float x) noexcept
     const double a = magnitude > 9.5 ? 9.5 : magnitude;
     const double em1 = detail::expm1NonNegative (2.0 * a);
     return static_cast<float> (std::copysign (em1 / (em1 + 2.0), static_cast<double> (x)));
+}
+
+// tan for |x| <= 1.5 (just short of pi / 2), as the ratio of the Taylor series of sine and
+// cosine: at 1.5 the first terms left out are below 1e-16 of the result. Within 1 ulp of the
+// correctly rounded tan and of std::tan there; outside that range it is not accurate.
+inline float fastTan (float x) noexcept
+{
+    const double y = static_cast<double> (x);
+    const double z = y * y;
+
+    double sine = detail::sineSeries.back();
+    for (size_t k = detail::sineSeries.size() - 1; k-- > 0;)
+        sine = detail::sineSeries[k] + z * sine;
+
+    double cosine = detail::cosineSeries.back();
+    for (size_t k = detail::cosineSeries.size() - 1; k-- > 0;)
+        cosine = detail::cosineSeries[k] + z * cosine;
+
+    return static_cast<float> (y * sine / cosine);
 }
 } // namespace FastMath

@@ -294,7 +294,7 @@ void LaserVoice::computeSweep (const CallConstants& c, Stretch& stretch, int len
 
     for (size_t k = 0; k < count; ++k)
     {
-        const float g = std::tan (pi * stretch.cutoff[k] / c.sr);
+        const float g = FastMath::fastTan (pi * stretch.cutoff[k] / c.sr);
         const float a1 = 1.0f / (1.0f + g * (g + c.filterDamping));
         stretch.a1[k] = a1;
         stretch.a2[k] = g * a1;

@@ -83,3 +83,15 @@ TEST (FastMath, TanhIsWithinOneUlpOfTheTrueValueAndTwoOfTheLibrary)
     EXPECT_EQ (FastMath::fastTanh (1.0e-30f), 1.0e-30f);
     EXPECT_TRUE (std::isnan (FastMath::fastTanh (std::numeric_limits<float>::quiet_NaN())));
 }
+
+TEST (FastMath, TanIsWithinOneUlpUpToOnePointFive)
+{
+    // The voice filter asks for tan (pi fc / sr) with fc at most 0.45 sr, that is up to 1.414.
+    const auto errors = worstErrors (
+        "fastTan", [] (float x) { return FastMath::fastTan (x); }, [] (float x) { return std::tan (x); },
+        [] (double x) { return std::tan (x); }, 0.0f, 1.5f, 997);
+    EXPECT_LE (errors.fromCorrectlyRounded, 1);
+    EXPECT_LE (errors.roundedDifferently, 1.0e-6);
+    EXPECT_LE (errors.fromStandard, 1);
+    EXPECT_TRUE (std::signbit (FastMath::fastTan (-0.0f)));
+}
