@@ -29,7 +29,7 @@ inline uint64_t toBits (double value) noexcept
 }
 
 // 2^(j / 32) for j = 0 ... 31, each the nearest double.
-constexpr std::array<double, 32> exp2Table{
+constexpr std::array<double, 32> exp2Table {
     0x1.0000000000000p+0, 0x1.059b0d3158574p+0, 0x1.0b5586cf9890fp+0, 0x1.11301d0125b51p+0, 0x1.172b83c7d517bp+0,
     0x1.1d4873168b9aap+0, 0x1.2387a6e756238p+0, 0x1.29e9df51fdee1p+0, 0x1.306fe0a31b715p+0, 0x1.371a7373aa9cbp+0,
     0x1.3dea64c123422p+0, 0x1.44e086061892dp+0, 0x1.4bfdad5362a27p+0, 0x1.5342b569d4f82p+0, 0x1.5ab07dd485429p+0,
@@ -38,28 +38,6 @@ constexpr std::array<double, 32> exp2Table{
     0x1.b7f76f2fb5e47p+0, 0x1.c199bdd85529cp+0, 0x1.cb720dcef9069p+0, 0x1.d5818dcfba487p+0, 0x1.dfc97337b9b5fp+0,
     0x1.ea4afa2a490dap+0, 0x1.f50765b6e4540p+0,
 };
-
-// e^y - 1 for y in [0, 20], to about 1e-15 relative, without losing digits near y = 0:
-// y = (k + r') ln2 / 32 with |r'| <= 1/2, e^y = 2^(k / 32) e^r, and e^r - 1 by its
-// Taylor series, whose sixth term is below 2e-15 of the fifth for |r| <= ln2 / 64.
-inline double expm1NonNegative (double y) noexcept
-{
-    constexpr double thirtyTwoOverLn2 = 46.16624130844682;
-    constexpr double ln2OverThirtyTwo = 0.021660849392498290;
-    constexpr double roundingShift = 0x1.8p52; // adding it rounds to a whole number, held in the low bits
-
-    const double shifted = y * thirtyTwoOverLn2 + roundingShift;
-    const double k = shifted - roundingShift;
-    const double r = y - k * ln2OverThirtyTwo;
-    const uint64_t index = toBits (shifted) - toBits (roundingShift);
-
-    // 2^(k / 32): the table's fraction with the whole part added into the exponent field.
-    const double scale = fromBits (toBits (exp2Table[index & 31u]) + ((index >> 5) << 52));
-
-    const double r2 = r * r;
-    const double p = (r + 0.5 * r2) + r2 * r * ((1.0 / 6.0 + (1.0 / 24.0) * r) + r2 * (1.0 / 120.0));
-    return scale * p + (scale - 1.0);
-}
 
 constexpr double inverseFactorial (int n)
 {
@@ -96,12 +74,33 @@ constexpr std::array<double, 11> cosineSeries = []
 
 // tanh for every float, NaN passed through. Within 1 ulp of the correctly rounded tanh and
 // within 2 ulp of std::tanh. Beyond |x| = 9.5 tanh rounds to +-1 in float.
+//
+// tanh a = (e^2a - 1) / (e^2a + 1) for a = |x|, with e^2a = 2^(k / 32) e^r: k the nearest whole
+// number to 2a 32 / ln2, so |r| <= ln2 / 64, and e^r - 1 from its Taylor series to r^5 (the
+// next term is below 2e-15 of the sum). Forming e^2a - 1 as 2^(k / 32) (e^r - 1) + (2^(k / 32) - 1)
+// keeps full precision near 0. The order of the operations shortens the chain of dependent
+// steps: the voice filter's feedback loop waits on every tanh.
 inline float fastTanh (float x) noexcept
 {
+    using namespace detail;
+    constexpr double ln2 = 0.6931471805599453;
+    constexpr double roundingShift = 0x1.8p52; // adding it rounds to a whole number, held in the low bits
+
     const double magnitude = std::fabs (static_cast<double> (x));
     const double a = magnitude > 9.5 ? 9.5 : magnitude;
-    const double em1 = detail::expm1NonNegative (2.0 * a);
-    return static_cast<float> (std::copysign (em1 / (em1 + 2.0), static_cast<double> (x)));
+    const double shifted = a * (64.0 / ln2) + roundingShift;
+    const double k = shifted - roundingShift;
+    const double r = (a + a) - k * (ln2 / 32.0);
+    const uint64_t index = toBits (shifted) - toBits (roundingShift);
+
+    // 2^(k / 32): the table's fraction with the whole part added into the exponent field.
+    const double scale = fromBits (toBits (exp2Table[index & 31u]) + ((index >> 5) << 52));
+
+    const double r2 = r * r;
+    const double expm1OfR = (r + r2 * (0.5 + r * (1.0 / 6.0))) + (r2 * r2) * (1.0 / 24.0 + r * (1.0 / 120.0));
+    const double scaled = scale * expm1OfR;
+    const double t = (scaled + (scale - 1.0)) / (scaled + (scale + 1.0));
+    return static_cast<float> (std::copysign (t, static_cast<double> (x)));
 }
 
 // tan for |x| <= 1.5 (just short of pi / 2), as the ratio of the Taylor series of sine and
