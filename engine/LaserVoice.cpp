@@ -158,6 +158,7 @@ struct LaserVoice::Stretch
     std::array<float, stretchLength> drive;      // the drive stage's output before the DC tracker
     std::array<float, stretchLength> sub1;       // the sub-octave sines, scaled by their levels
     std::array<float, stretchLength> sub2;
+    std::array<float, stretchLength> filterInput; // after the DC tracker, the comb and the sub-octaves
 };
 
 void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)
@@ -386,16 +387,15 @@ void LaserVoice::renderSubOctaves (const CallConstants& c, Stretch& stretch, int
         renderSine (subPhase2, 0.25, 1.6f, stretch.sub2);
 }
 
-void LaserVoice::renderFilters (const CallConstants& c, const Stretch& stretch, int length, float* left,
-                                float* right)
+void LaserVoice::renderFilters (const CallConstants& c, Stretch& stretch, int length, float* left, float* right)
 {
     const auto& p = *params;
     const int n = static_cast<int> (combBuffer.size());
     float* const comb = combBuffer.data();
 
-    for (int i = 0; i < length; ++i)
+    // DC tracker, comb and sub-octaves of one sample: the voice filter's input.
+    const auto mixSample = [&] (size_t k)
     {
-        const auto k = static_cast<size_t> (i);
         const float y = stretch.drive[k];
         dcState = dcState + (y - dcState) * 0.0008f;
         float s = (y - dcState) * c.driveNorm * 0.8f;
@@ -434,12 +434,18 @@ void LaserVoice::renderFilters (const CallConstants& c, const Stretch& stretch, 
                 s = s + stretch.sub2[k];
         }
 
+        stretch.filterInput[k] = s;
+    };
+
+    // The voice filter and the output of one sample.
+    const auto filterSample = [&] (size_t k)
+    {
         // State-variable filter, trapezoidal integration; the saturated first state keeps
         // high resonance bounded.
         const float a1 = stretch.a1[k];
         const float a2 = stretch.a2[k];
         const float a3 = stretch.a3[k];
-        const float d = s - filterIc2;
+        const float d = stretch.filterInput[k] - filterIc2;
         const float band = a1 * filterIc1 + a2 * d;
         const float low = filterIc2 + a2 * filterIc1 + a3 * d;
         filterIc2 = 2.0f * low - filterIc2;
@@ -447,8 +453,24 @@ void LaserVoice::renderFilters (const CallConstants& c, const Stretch& stretch, 
 
         const float out = p.fltType != 0 ? band : low;
         const float v = stretch.ampEnv[k] * out * velocityGain * 0.7f;
-        left[i] += v;
+        left[k] += v;
         if (right != nullptr)
-            right[i] += v;
+            right[k] += v;
+    };
+
+    // The filter's feedback waits on its tanh every sample. Running the comb a few samples
+    // ahead in the same loop lets the processor fill that wait with the comb's work.
+    constexpr size_t lead = 2;
+    const auto count = static_cast<size_t> (length);
+
+    for (size_t k = 0; k < std::min (lead, count); ++k)
+        mixSample (k);
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        if (k + lead < count)
+            mixSample (k + lead);
+
+        filterSample (k);
     }
 }

@@ -48,7 +48,7 @@ private:
     void computeSweep (const CallConstants& c, Stretch& stretch, int length) const;
     void renderOscillator (const CallConstants& c, Stretch& stretch, int length);
     void renderSubOctaves (const CallConstants& c, Stretch& stretch, int length);
-    void renderFilters (const CallConstants& c, const Stretch& stretch, int length, float* left, float* right);
+    void renderFilters (const CallConstants& c, Stretch& stretch, int length, float* left, float* right);
 
     const VoiceParams* params;
     float noteHz = 440.0f;
