@@ -148,6 +148,9 @@ struct LaserVoice::Stretch
     std::array<float, stretchLength> u;          // 1 - note time / sweep time
     std::array<float, stretchLength> ampEnv;     // after this sample's step
     std::array<float, stretchLength> sweep;      // the sweep envelope F
+    std::array<float, stretchLength> pitchFactor;  // 2^(F pitchAmt / 12), first its exponent
+    std::array<float, stretchLength> combFactor;   // 2^(F combTrack 6), first its exponent
+    std::array<float, stretchLength> cutoffFactor; // 2^(F fltTrack 4), first its exponent
     std::array<float, stretchLength> frequency;  // swept oscillator frequency, Hz
     std::array<float, stretchLength> phaseStep;  // frequency / sr
     std::array<float, stretchLength> combTarget; // comb delay the smoothing heads for, samples
@@ -263,36 +266,49 @@ void LaserVoice::computeSweep (const CallConstants& c, Stretch& stretch, int len
     const auto count = static_cast<size_t> (sweepIsOver ? 1 : length);
 
     // Each pass below has no dependence from one sample to the next, so the processor can
-    // overlap the samples' library calls, and the last pass can run in vector registers.
+    // overlap the samples' library calls, and the passes of plain arithmetic run in vector
+    // registers.
     for (size_t k = 0; k < count; ++k)
     {
         const float u = std::max (stretch.u[k], 0.0f);
         stretch.sweep[k] = u > 0.0f ? std::pow (u, p.pitchCurve) : c.sweepAtEnd;
     }
 
+    // The exponents of the three tracking factors, then the factors.
     for (size_t k = 0; k < count; ++k)
     {
-        const float sweep = stretch.sweep[k];
-
-        float f = std::exp2 (sweep * p.pitchAmt / 12.0f) * c.baseHz;
-        f = f < 1.0f ? 1.0f : std::min (f, c.topHz);
-        stretch.frequency[k] = f;
-        stretch.phaseStep[k] = f / c.sr;
-
-        if (c.combOn)
-        {
-            float cf = p.combFreq * std::exp2 (sweep * p.combTrack * 6.0f);
-            cf = cf < 20.0f ? 20.0f : std::min (cf, c.combTopHz);
-
-            float target = c.sr / cf;
-            target = target < 2.0f ? 2.0f : std::min (target, c.maxCombDelay);
-            stretch.combTarget[k] = target;
-        }
-
-        float fc = p.fltCut * std::exp2 (sweep * p.fltTrack * 4.0f);
-        stretch.cutoff[k] = fc < 20.0f ? 20.0f : std::min (fc, c.topHz);
+        stretch.pitchFactor[k] = stretch.sweep[k] * p.pitchAmt / 12.0f;
+        stretch.combFactor[k] = stretch.sweep[k] * p.combTrack * 6.0f;
+        stretch.cutoffFactor[k] = stretch.sweep[k] * p.fltTrack * 4.0f;
     }
 
+    for (size_t k = 0; k < count; ++k)
+    {
+        stretch.pitchFactor[k] = std::exp2 (stretch.pitchFactor[k]);
+        stretch.cutoffFactor[k] = std::exp2 (stretch.cutoffFactor[k]);
+    }
+
+    if (c.combOn)
+        for (size_t k = 0; k < count; ++k)
+            stretch.combFactor[k] = std::exp2 (stretch.combFactor[k]);
+
+    // The clamps' bounds in locals: read through a reference they would have to be loaded
+    // under the condition, which keeps the loops out of vector registers.
+    const float sr = c.sr;
+    const float topHz = c.topHz;
+
+    for (size_t k = 0; k < count; ++k)
+    {
+        float f = stretch.pitchFactor[k] * c.baseHz;
+        f = f < 1.0f ? 1.0f : std::min (f, topHz);
+        stretch.frequency[k] = f;
+        stretch.phaseStep[k] = f / sr;
+
+        float fc = p.fltCut * stretch.cutoffFactor[k];
+        stretch.cutoff[k] = fc < 20.0f ? 20.0f : std::min (fc, topHz);
+    }
+
+    // Apart from the clamps above, so that both loops run in vector registers.
     for (size_t k = 0; k < count; ++k)
     {
         const float g = FastMath::fastTan (pi * stretch.cutoff[k] / c.sr);
@@ -300,6 +316,21 @@ void LaserVoice::computeSweep (const CallConstants& c, Stretch& stretch, int len
         stretch.a1[k] = a1;
         stretch.a2[k] = g * a1;
         stretch.a3[k] = g * (g * a1);
+    }
+
+    if (c.combOn)
+    {
+        const float combTopHz = c.combTopHz;
+        const float maxCombDelay = c.maxCombDelay;
+
+        for (size_t k = 0; k < count; ++k)
+        {
+            float cf = p.combFreq * stretch.combFactor[k];
+            cf = cf < 20.0f ? 20.0f : std::min (cf, combTopHz);
+
+            const float target = sr / cf;
+            stretch.combTarget[k] = target < 2.0f ? 2.0f : std::min (target, maxCombDelay);
+        }
     }
 
     if (sweepIsOver)
