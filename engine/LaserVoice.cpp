@@ -398,17 +398,24 @@ void LaserVoice::renderSubOctaves (const CallConstants& c, Stretch& stretch, int
 {
     const auto& p = *params;
 
-    // Each sine uses its phase after this sample's advance and the swept frequency.
+    // Each sine uses its phase after this sample's advance and the swept frequency. The
+    // phases run first; the sines follow in a loop of their own that runs in vector registers.
     const auto renderSine = [&] (double& subPhase, double ratio, float gain, std::array<float, stretchLength>& out)
     {
-        for (int i = 0; i < length; ++i)
+        const auto count = static_cast<size_t> (length);
+
+        for (size_t k = 0; k < count; ++k)
         {
-            const auto k = static_cast<size_t> (i);
             subPhase += static_cast<double> (stretch.frequency[k]) * ratio / static_cast<double> (c.sr);
             if (subPhase >= 1.0)
                 subPhase -= 1.0;
-            out[k] = std::sin (twoPi * static_cast<float> (subPhase)) * p.subLevel * gain;
+            out[k] = twoPi * static_cast<float> (subPhase);
         }
+
+        const float level = p.subLevel;
+
+        for (size_t k = 0; k < count; ++k)
+            out[k] = FastMath::fastSin (out[k]) * level * gain;
     };
 
     if (p.subOn)

@@ -10,15 +10,16 @@
 
 namespace
 {
-// Distance in representable floats between two finite floats of the same sign.
-int64_t ulpDistance (float a, float b)
+// Position of a finite float on the line of all floats, with +0 and -0 both at 0.
+int64_t floatIndex (float value)
 {
-    int32_t bitsA = 0;
-    int32_t bitsB = 0;
-    std::memcpy (&bitsA, &a, sizeof (a));
-    std::memcpy (&bitsB, &b, sizeof (b));
-    return std::abs (static_cast<int64_t> (bitsA) - static_cast<int64_t> (bitsB));
+    int32_t bits = 0;
+    std::memcpy (&bits, &value, sizeof (value));
+    return bits < 0 ? -static_cast<int64_t> (bits & 0x7fffffff) : static_cast<int64_t> (bits);
 }
+
+// Distance in representable floats between two finite floats.
+int64_t ulpDistance (float a, float b) { return std::abs (floatIndex (a) - floatIndex (b)); }
 
 struct UlpErrors
 {
@@ -94,4 +95,22 @@ TEST (FastMath, TanIsWithinOneUlpUpToOnePointFive)
     EXPECT_LE (errors.roundedDifferently, 1.0e-6);
     EXPECT_LE (errors.fromStandard, 1);
     EXPECT_TRUE (std::signbit (FastMath::fastTan (-0.0f)));
+}
+
+TEST (FastMath, SinIsWithinOneUlpUpToEight)
+{
+    // The oscillators ask for sin (2 pi phase), the modulation stage's right channel up to
+    // 2 pi x 1.25 = 7.85.
+    const auto errors = worstErrors (
+        "fastSin", [] (float x) { return FastMath::fastSin (x); }, [] (float x) { return std::sin (x); },
+        [] (double x) { return std::sin (x); }, 0.0f, 8.0f, 997);
+    EXPECT_LE (errors.fromCorrectlyRounded, 1);
+    EXPECT_LE (errors.roundedDifferently, 0.02);
+    EXPECT_LE (errors.fromStandard, 1);
+
+    // The zeros and extremes of the phases the oscillators pass through.
+    constexpr float twoPi = 6.2831855f;
+
+    for (const float phase : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f })
+        EXPECT_NEAR (FastMath::fastSin (phase * twoPi), std::sin (phase * twoPi), 1.0e-7f) << phase;
 }
