@@ -152,7 +152,8 @@ int main (int argc, char** argv)
             if (isChosen (scenarios[s], chosen))
                 runs[s][repetition] = run (scenarios[s]);
 
-    std::cout << "48 kHz, stereo, " << blockSize << "-sample blocks: CPU time of the processing thread per sample frame,\n"
+    std::cout << "48 kHz, stereo, " << blockSize
+              << "-sample blocks: CPU time of the processing thread per sample frame,\n"
               << "best and median of " << repetitions << " fresh runs; % of one core = CPU time / real time\n\n"
               << juce::String ("scenario").paddedRight (' ', 50) << juce::String ("best").paddedLeft (' ', 11)
               << juce::String ("of core").paddedLeft (' ', 9) << juce::String ("median").paddedLeft (' ', 11)
@@ -169,10 +170,10 @@ int main (int argc, char** argv)
         const double best = scenarioRuns.front().nanosecondsPerFrame;
         const double median = scenarioRuns[repetitions / 2].nanosecondsPerFrame;
 
-        std::cout << juce::String (scenarios[s].name).paddedRight (' ', 50) << juce::String (best, 1).paddedLeft (' ', 8)
-                  << " ns" << percentOfOneCore (best) << juce::String (median, 1).paddedLeft (' ', 8) << " ns"
-                  << percentOfOneCore (median) << juce::String (scenarioRuns.front().peak, 3).paddedLeft (' ', 7)
-                  << "\n";
+        std::cout << juce::String (scenarios[s].name).paddedRight (' ', 50)
+                  << juce::String (best, 1).paddedLeft (' ', 8) << " ns" << percentOfOneCore (best)
+                  << juce::String (median, 1).paddedLeft (' ', 8) << " ns" << percentOfOneCore (median)
+                  << juce::String (scenarioRuns.front().peak, 3).paddedLeft (' ', 7) << "\n";
     }
 
     return 0;

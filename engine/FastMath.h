@@ -6,10 +6,11 @@
 #include <cstdint>
 #include <cstring>
 
-// Faster stand-ins for the float functions of the C library on the audio path. They work in
-// double precision, so each returns the float nearest the true value in all but a few
-// inputs per hundred million; the library's own float functions are up to 2 ulp from that.
-// Their accuracy against the standard functions is tested over the ranges given here.
+// Faster stand-ins for float functions of the C library on the audio path, each with its
+// accuracy against the standard function tested over the range given here. fastTanh and
+// fastTan work in double precision and return the correctly rounded float in all but a few
+// inputs per hundred million (the library's own float tanh is up to 2 ulp from it); fastSin
+// works in float, so that loops over it run in vector registers, and stays within 1 ulp.
 namespace FastMath
 {
 namespace detail
@@ -122,9 +123,11 @@ inline float fastTan (float x) noexcept
     return static_cast<float> (y * sine / cosine);
 }
 
-// sin for |x| <= 8, which holds every oscillator's 2 pi phase (at most 2 pi x 1.25), in float
-// arithmetic without tables or branches, so that loops over it run four samples at a time.
-// Within 1 ulp of the correctly rounded sine and of std::sin over that range.
+// sin for |x| <= 8, which holds 2 pi times any phase in cycles, in float arithmetic without
+// tables or branches, so that loops over it run four samples at a time. Within 1 ulp of the
+// correctly rounded sine and of std::sin over that range. Only for sines that reach the audio
+// as a level: where a sine sets a delay time, the stage's feedback carries a 1 ulp difference
+// up to 4e-5 into the output (measured), so those sines keep std::sin.
 //
 // x = q pi/2 + r with |r| <= pi/4 (pi/2 in three parts, the first two short enough that q
 // times them is exact), then the Taylor series of sin r (to r^9) or cos r (to r^10), picked
@@ -143,10 +146,11 @@ inline float fastSin (float x) noexcept
     const float r = ((x - q * halfPi1) - q * halfPi2) - q * halfPi3;
     const float z = r * r;
 
-    const float sine = r + r * z * (-1.0f / 6.0f + z * (1.0f / 120.0f + z * (-1.0f / 5040.0f + z * (1.0f / 362880.0f))));
-    const float cosine =
-        1.0f - 0.5f * z
-        + z * z * (1.0f / 24.0f + z * (-1.0f / 720.0f + z * (1.0f / 40320.0f + z * (-1.0f / 3628800.0f))));
+    // Taylor coefficients (-1)^k / n! of the terms r^n.
+    constexpr float s3 = -1.0f / 6.0f, s5 = 1.0f / 120.0f, s7 = -1.0f / 5040.0f, s9 = 1.0f / 362880.0f;
+    constexpr float c4 = 1.0f / 24.0f, c6 = -1.0f / 720.0f, c8 = 1.0f / 40320.0f, c10 = -1.0f / 3628800.0f;
+    const float sine = r + r * z * (s3 + z * (s5 + z * (s7 + z * s9)));
+    const float cosine = 1.0f - 0.5f * z + z * z * (c4 + z * (c6 + z * (c8 + z * c10)));
 
     const auto odd = static_cast<float> (quadrant & 1);
     const float sign = 1.0f - 2.0f * static_cast<float> ((quadrant >> 1) & 1);

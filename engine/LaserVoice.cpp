@@ -145,23 +145,23 @@ struct LaserVoice::CallConstants
 // oscillator through its drive, and the sub-octave sines.
 struct LaserVoice::Stretch
 {
-    std::array<float, stretchLength> u;          // 1 - note time / sweep time
-    std::array<float, stretchLength> ampEnv;     // after this sample's step
-    std::array<float, stretchLength> sweep;      // the sweep envelope F
+    std::array<float, stretchLength> u;            // 1 - note time / sweep time
+    std::array<float, stretchLength> ampEnv;       // after this sample's step
+    std::array<float, stretchLength> sweep;        // the sweep envelope F
     std::array<float, stretchLength> pitchFactor;  // 2^(F pitchAmt / 12), first its exponent
     std::array<float, stretchLength> combFactor;   // 2^(F combTrack 6), first its exponent
     std::array<float, stretchLength> cutoffFactor; // 2^(F fltTrack 4), first its exponent
-    std::array<float, stretchLength> frequency;  // swept oscillator frequency, Hz
-    std::array<float, stretchLength> phaseStep;  // frequency / sr
-    std::array<float, stretchLength> combTarget; // comb delay the smoothing heads for, samples
-    std::array<float, stretchLength> cutoff;     // voice filter cut-off, Hz
-    std::array<float, stretchLength> a1;         // voice filter coefficients
+    std::array<float, stretchLength> frequency;    // swept oscillator frequency, Hz
+    std::array<float, stretchLength> phaseStep;    // frequency / sr
+    std::array<float, stretchLength> combTarget;   // comb delay the smoothing heads for, samples
+    std::array<float, stretchLength> cutoff;       // voice filter cut-off, Hz
+    std::array<float, stretchLength> a1;           // voice filter coefficients
     std::array<float, stretchLength> a2;
     std::array<float, stretchLength> a3;
-    std::array<float, stretchLength> drive;      // the drive stage's output before the DC tracker
-    std::array<float, stretchLength> sub1;       // the sub-octave sines, scaled by their levels
+    std::array<float, stretchLength> drive;        // the drive stage's output before the DC tracker
+    std::array<float, stretchLength> sub1;         // the sub-octave sines, scaled by their levels
     std::array<float, stretchLength> sub2;
-    std::array<float, stretchLength> filterInput; // after the DC tracker, the comb and the sub-octaves
+    std::array<float, stretchLength> filterInput;  // after the DC tracker, the comb and the sub-octaves
 };
 
 void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int startSample, int numSamples)

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <iostream>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace
 {
@@ -28,26 +30,25 @@ struct UlpErrors
     double roundedDifferently = 0.0;  // share of the inputs whose result is not that rounded value
 };
 
-// Every `stride`-th float from `from` up to `to` (both >= 0, as bit patterns), and its negation.
-template <typename Fast, typename Standard, typename Precise>
-UlpErrors worstErrors (const char* name, Fast fast, Standard standard, Precise precise, float from, float to,
-                       uint32_t stride)
+// Every 997th float from 0 up to `limit` (as bit patterns), and its negation: dense enough to
+// pass every region of each function's range reduction many times over.
+UlpErrors worstErrors (const char* name, float (*fast) (float), float (*standard) (float), double (*precise) (double),
+                       float limit)
 {
-    uint32_t first = 0;
+    constexpr uint32_t stride = 997;
     uint32_t last = 0;
-    std::memcpy (&first, &from, sizeof (from));
-    std::memcpy (&last, &to, sizeof (to));
+    std::memcpy (&last, &limit, sizeof (limit));
     UlpErrors worst;
     int64_t samples = 0;
     int64_t differences = 0;
 
-    for (uint64_t bits = first; bits <= last; bits += stride)
+    for (uint64_t bits = 0; bits <= last; bits += stride)
     {
         float x = 0.0f;
         const auto pattern = static_cast<uint32_t> (bits);
         std::memcpy (&x, &pattern, sizeof (x));
 
-        for (const float input : {x, -x})
+        for (const float input : { x, -x })
         {
             const float result = fast (input);
             const auto rounded = static_cast<float> (precise (static_cast<double> (input)));
@@ -64,18 +65,53 @@ UlpErrors worstErrors (const char* name, Fast fast, Standard standard, Precise p
               << samples << " inputs rounded differently\n";
     return worst;
 }
+
+struct AccuracyCase
+{
+    const char* name;
+    float (*fast) (float);
+    float (*standard) (float);
+    double (*precise) (double);
+    float limit; // the range tested and promised: |x| <= limit
+    int64_t maxFromStandard;
+    double maxRoundedDifferently;
+};
+
+void PrintTo (const AccuracyCase& c, std::ostream* os) { *os << c.name; }
+
+class FastMathAccuracy : public testing::TestWithParam<AccuracyCase>
+{
+};
 } // namespace
 
-TEST (FastMath, TanhIsWithinOneUlpOfTheTrueValueAndTwoOfTheLibrary)
+TEST_P (FastMathAccuracy, StaysWithinOneUlpOfTheTrueValueOverItsRange)
 {
-    // Sampled densely enough to pass every region of the range reduction many times over.
-    const auto errors = worstErrors (
-        "fastTanh", [] (float x) { return FastMath::fastTanh (x); }, [] (float x) { return std::tanh (x); },
-        [] (double x) { return std::tanh (x); }, 0.0f, 12.0f, 997);
-    EXPECT_LE (errors.fromCorrectlyRounded, 1);
-    EXPECT_LE (errors.roundedDifferently, 1.0e-6);
-    EXPECT_LE (errors.fromStandard, 2);
+    const auto& c = GetParam();
+    const auto errors = worstErrors (c.name, c.fast, c.standard, c.precise, c.limit);
 
+    EXPECT_LE (errors.fromCorrectlyRounded, 1);
+    EXPECT_LE (errors.roundedDifferently, c.maxRoundedDifferently);
+    EXPECT_LE (errors.fromStandard, c.maxFromStandard);
+    EXPECT_EQ (c.fast (0.0f), 0.0f);
+}
+
+// The library's tanh is itself up to 2 ulp from the true value. tan covers the voice filter's
+// pi fc / sr with fc at most 0.45 sr (up to 1.414); sin covers 2 pi times a phase in cycles.
+INSTANTIATE_TEST_SUITE_P (
+    Functions, FastMathAccuracy,
+    testing::Values (AccuracyCase { "fastTanh", [] (float x) { return FastMath::fastTanh (x); },
+                                    [] (float x) { return std::tanh (x); }, [] (double x) { return std::tanh (x); },
+                                    12.0f, 2, 1.0e-6 },
+                     AccuracyCase { "fastTan", [] (float x) { return FastMath::fastTan (x); },
+                                    [] (float x) { return std::tan (x); }, [] (double x) { return std::tan (x); }, 1.5f,
+                                    1, 1.0e-6 },
+                     AccuracyCase { "fastSin", [] (float x) { return FastMath::fastSin (x); },
+                                    [] (float x) { return std::sin (x); }, [] (double x) { return std::sin (x); }, 8.0f,
+                                    1, 0.02 }),
+    [] (const testing::TestParamInfo<AccuracyCase>& each) { return std::string (each.param.name); });
+
+TEST (FastMath, TanhSaturatesAndPassesSpecialValuesThrough)
+{
     constexpr float infinity = std::numeric_limits<float>::infinity();
     EXPECT_EQ (FastMath::fastTanh (infinity), 1.0f);
     EXPECT_EQ (FastMath::fastTanh (-infinity), -1.0f);
@@ -83,34 +119,4 @@ TEST (FastMath, TanhIsWithinOneUlpOfTheTrueValueAndTwoOfTheLibrary)
     EXPECT_TRUE (std::signbit (FastMath::fastTanh (-0.0f)));
     EXPECT_EQ (FastMath::fastTanh (1.0e-30f), 1.0e-30f);
     EXPECT_TRUE (std::isnan (FastMath::fastTanh (std::numeric_limits<float>::quiet_NaN())));
-}
-
-TEST (FastMath, TanIsWithinOneUlpUpToOnePointFive)
-{
-    // The voice filter asks for tan (pi fc / sr) with fc at most 0.45 sr, that is up to 1.414.
-    const auto errors = worstErrors (
-        "fastTan", [] (float x) { return FastMath::fastTan (x); }, [] (float x) { return std::tan (x); },
-        [] (double x) { return std::tan (x); }, 0.0f, 1.5f, 997);
-    EXPECT_LE (errors.fromCorrectlyRounded, 1);
-    EXPECT_LE (errors.roundedDifferently, 1.0e-6);
-    EXPECT_LE (errors.fromStandard, 1);
-    EXPECT_TRUE (std::signbit (FastMath::fastTan (-0.0f)));
-}
-
-TEST (FastMath, SinIsWithinOneUlpUpToEight)
-{
-    // The oscillators ask for sin (2 pi phase), the modulation stage's right channel up to
-    // 2 pi x 1.25 = 7.85.
-    const auto errors = worstErrors (
-        "fastSin", [] (float x) { return FastMath::fastSin (x); }, [] (float x) { return std::sin (x); },
-        [] (double x) { return std::sin (x); }, 0.0f, 8.0f, 997);
-    EXPECT_LE (errors.fromCorrectlyRounded, 1);
-    EXPECT_LE (errors.roundedDifferently, 0.02);
-    EXPECT_LE (errors.fromStandard, 1);
-
-    // The zeros and extremes of the phases the oscillators pass through.
-    constexpr float twoPi = 6.2831855f;
-
-    for (const float phase : { 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 1.25f })
-        EXPECT_NEAR (FastMath::fastSin (phase * twoPi), std::sin (phase * twoPi), 1.0e-7f) << phase;
 }

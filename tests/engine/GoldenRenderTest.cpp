@@ -7,12 +7,14 @@
 // channel after channel. To record them afresh (only from code whose sound is known to be
 // right), run the test binary with BRASTONIX_RECORD_GOLDEN=1 in the environment:
 //
-//     BRASTONIX_RECORD_GOLDEN=1 build/release/tests/BrastonixTests --gtest_filter='Golden*'
+//     BRASTONIX_RECORD_GOLDEN=1 build/release/tests/BrastonixTests --gtest_filter='*GoldenRender*'
 //
 // In that mode every case writes its fixture and is reported as skipped.
 
 #include "engine/BrastonixProcessor.h"
 #include "engine/ParameterIDs.h"
+
+#include "FakePlayHead.h"
 
 #include <gtest/gtest.h>
 
@@ -135,29 +137,14 @@ const std::vector<GoldenCase>& goldenCases()
     return cases;
 }
 
-class FixedTempo : public juce::AudioPlayHead
-{
-public:
-    explicit FixedTempo (double tempo) : bpm (tempo) {}
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo position;
-        position.setBpm (bpm);
-        return position;
-    }
-
-private:
-    double bpm;
-};
-
 using Render = std::vector<std::vector<float>>;
 
 // One second of the case, rendered block by block through processBlock.
 Render render (const GoldenCase& golden)
 {
     BrastonixProcessor processor;
-    FixedTempo tempo (golden.hostBpm);
+    FakePlayHead tempo;
+    tempo.bpm = golden.hostBpm;
 
     if (golden.hostBpm > 0.0)
         processor.setPlayHead (&tempo);
