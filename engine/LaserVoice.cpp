@@ -133,7 +133,7 @@ struct LaserVoice::CallConstants
     float combLoopCoef;
     float sweepSeconds;
     float sweepAtEnd; // the sweep envelope once u has reached 0
-    float filterDamping;
+    float filterDamping; // the voice filter's k = 2 - 1.95 fltRes
     double timeStep;
     double attackSeconds;
     bool combOn;
@@ -212,6 +212,7 @@ void LaserVoice::renderNextBlock (juce::AudioBuffer<float>& outputBuffer, int st
         computeSweep (c, stretch, length);
         renderOscillator (c, stretch, length);
 
+        // The drive's saturation feeds nothing back, so it runs as a loop of its own.
         for (int i = 0; i < length; ++i)
             stretch.drive[static_cast<size_t> (i)] =
                 FastMath::fastTanh (stretch.drive[static_cast<size_t> (i)]) - c.driveOffset;
