@@ -1,6 +1,8 @@
 #include "engine/BrastonixProcessor.h"
 #include "engine/ParameterIDs.h"
 
+#include <algorithm>
+#include <array>
 #include <ctime>
 #include <functional>
 #include <iostream>
@@ -11,7 +13,7 @@ constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 256;
 constexpr int warmUpBlocks = static_cast<int> (0.25 * sampleRate / blockSize);
 constexpr int measuredBlocks = static_cast<int> (3.0 * sampleRate / blockSize);
-constexpr int repetitions = 5;
+constexpr size_t repetitions = 7;
 
 double threadCpuNanoseconds()
 {
@@ -76,62 +78,102 @@ struct Scenario
     Score score;
 };
 
-// CPU nanoseconds per sample frame: the best of several fresh runs, each after a warm-up.
-double measure (const Scenario& scenario)
+struct Run
 {
-    double best = std::numeric_limits<double>::max();
+    double nanosecondsPerFrame = 0.0;
+    float peak = 0.0f; // loudest output sample, so that a silent engine cannot pass for a fast one
+};
 
-    for (int repetition = 0; repetition < repetitions; ++repetition)
+// One fresh processor playing the scenario: CPU time per sample frame after a warm-up.
+Run run (const Scenario& scenario)
+{
+    BrastonixProcessor processor;
+    scenario.configure (processor);
+    processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
+    processor.prepareToPlay (sampleRate, blockSize);
+
+    juce::AudioBuffer<float> buffer (2, blockSize);
+    juce::MidiBuffer midi;
+    double elapsed = 0.0;
+    Run result;
+
+    for (int block = 0; block < warmUpBlocks + measuredBlocks; ++block)
     {
-        BrastonixProcessor processor;
-        scenario.configure (processor);
-        processor.setPlayConfigDetails (0, 2, sampleRate, blockSize);
-        processor.prepareToPlay (sampleRate, blockSize);
+        midi.clear();
+        scenario.score (block, midi);
 
-        juce::AudioBuffer<float> buffer (2, blockSize);
-        juce::MidiBuffer midi;
-        double elapsed = 0.0;
+        const double start = threadCpuNanoseconds();
+        processor.processBlock (buffer, midi);
 
-        for (int block = 0; block < warmUpBlocks + measuredBlocks; ++block)
+        if (block >= warmUpBlocks)
         {
-            midi.clear();
-            scenario.score (block, midi);
-
-            const double start = threadCpuNanoseconds();
-            processor.processBlock (buffer, midi);
-
-            if (block >= warmUpBlocks)
-                elapsed += threadCpuNanoseconds() - start;
+            elapsed += threadCpuNanoseconds() - start;
+            result.peak = std::max (result.peak, buffer.getMagnitude (0, blockSize));
         }
-
-        best = std::min (best, elapsed / (static_cast<double> (measuredBlocks) * blockSize));
     }
 
-    return best;
+    result.nanosecondsPerFrame = elapsed / (static_cast<double> (measuredBlocks) * blockSize);
+    return result;
+}
+
+// Each name starts with its letter in brackets: "(a) ...".
+bool isChosen (const Scenario& scenario, const juce::String& letters)
+{
+    return letters.containsChar (static_cast<juce::juce_wchar> (scenario.name[1]));
+}
+
+juce::String percentOfOneCore (double nanosecondsPerFrame)
+{
+    const double realTimePerFrame = 1.0e9 / sampleRate;
+    return juce::String (100.0 * nanosecondsPerFrame / realTimePerFrame, 2).paddedLeft (' ', 7) + " %";
 }
 } // namespace
 
-int main()
+// Optional argument: the letters of the situations to run (say "bd" while profiling); all by default.
+int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juce;
+    const juce::String chosen = argc > 1 ? argv[1] : "abcde";
 
-    const Scenario scenarios[] = {
+    const std::array<Scenario, 5> scenarios { {
         { "(a) no notes, default settings", [] (BrastonixProcessor&) {}, noNotes },
         { "(b) no notes, every stage on", everyStageOn, noNotes },
         { "(c) one sustained voice, every stage on", longSustainedShots, chordAtStart (1) },
         { "(d) eight sustained voices, every stage on", longSustainedShots, chordAtStart (8) },
         { "(e) eight short shots every 100 ms, every stage on", everyStageOn, shotsEvery100ms },
-    };
+    } };
 
-    const double realTimePerFrame = 1.0e9 / sampleRate;
-    std::cout << "48 kHz, stereo, " << blockSize << "-sample blocks; CPU time of the processing thread\n";
+    // The machine is shared: the runs of the scenarios take turns, so that a busy spell
+    // spoils one run of each rather than every run of one.
+    std::array<std::array<Run, repetitions>, scenarios.size()> runs {};
 
-    for (const auto& scenario : scenarios)
+    for (size_t repetition = 0; repetition < repetitions; ++repetition)
+        for (size_t s = 0; s < scenarios.size(); ++s)
+            if (isChosen (scenarios[s], chosen))
+                runs[s][repetition] = run (scenarios[s]);
+
+    std::cout << "48 kHz, stereo, " << blockSize
+              << "-sample blocks: CPU time of the processing thread per sample frame,\n"
+              << "best and median of " << repetitions << " fresh runs; % of one core = CPU time / real time\n\n"
+              << juce::String ("scenario").paddedRight (' ', 50) << juce::String ("best").paddedLeft (' ', 11)
+              << juce::String ("of core").paddedLeft (' ', 9) << juce::String ("median").paddedLeft (' ', 11)
+              << juce::String ("of core").paddedLeft (' ', 9) << juce::String ("peak").paddedLeft (' ', 7) << "\n";
+
+    for (size_t s = 0; s < scenarios.size(); ++s)
     {
-        const double nanoseconds = measure (scenario);
-        std::cout << juce::String (scenario.name).paddedRight (' ', 52) << juce::String (nanoseconds, 1).paddedLeft (' ', 8)
-                  << " ns/frame " << juce::String (100.0 * nanoseconds / realTimePerFrame, 2).paddedLeft (' ', 7)
-                  << " % of one core\n";
+        if (! isChosen (scenarios[s], chosen))
+            continue;
+
+        auto& scenarioRuns = runs[s];
+        std::sort (scenarioRuns.begin(), scenarioRuns.end(),
+                   [] (const Run& a, const Run& b) { return a.nanosecondsPerFrame < b.nanosecondsPerFrame; });
+        const double best = scenarioRuns.front().nanosecondsPerFrame;
+        const double median = scenarioRuns[repetitions / 2].nanosecondsPerFrame;
+
+        std::cout << juce::String (scenarios[s].name).paddedRight (' ', 50)
+                  << juce::String (best, 1).paddedLeft (' ', 8) << " ns" << percentOfOneCore (best)
+                  << juce::String (median, 1).paddedLeft (' ', 8) << " ns" << percentOfOneCore (median)
+                  << juce::String (scenarioRuns.front().peak, 3).paddedLeft (' ', 7) << "\n";
     }
 
     return 0;

@@ -1,9 +1,12 @@
 #include "AlienReverb.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+constexpr int stretchLength = 64;
+
 // Schroeder allpass with gain 0.55; its delay is the buffer's length, since each sample
 // is read and written at the same slot.
 float diffuse (std::vector<float>& buffer, int32_t& index, float input) noexcept
@@ -11,7 +14,7 @@ float diffuse (std::vector<float>& buffer, int32_t& index, float input) noexcept
     auto& slot = buffer[static_cast<size_t> (index)];
     const float output = slot - 0.55f * input;
     slot = output * 0.55f + input;
-    index = (index + 1) % static_cast<int32_t> (buffer.size());
+    index = nextIndex (index, static_cast<int32_t> (buffer.size()));
     return output;
 }
 } // namespace
@@ -83,46 +86,64 @@ void AlienReverb::process (float* left, float* right, int numSamples, float size
     const float depth = metal * metal * 24.0f + 1.0f;
     const float inc = (metal * 1.6f + 0.35f) / sampleRate;
 
+    // The read positions follow the oscillators alone: worked out a stretch ahead, their
+    // sines no longer wait in line behind the reads and the network.
+    std::array<float, stretchLength * numLines> delays;
     std::array<float, numLines> taps {};
 
-    for (int i = 0; i < numSamples; ++i)
+    for (int start = 0; start < numSamples; start += stretchLength)
     {
-        const float apL = diffuse (diffuserLeft, diffuserLeftIndex, left[i]);
-        const float apR = diffuse (diffuserRight, diffuserRightIndex, right[i]);
-        const float netIn = (apR + apL) * 0.5f * 0.35f;
+        const auto length = static_cast<size_t> (std::min (stretchLength, numSamples - start));
 
-        float sum = 0.0f;
+        for (size_t k = 0; k < length; ++k)
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                lfoPhases[j] += inc;
 
-        for (size_t j = 0; j < numLines; ++j)
+                if (lfoPhases[j] >= 1.0f)
+                    lfoPhases[j] -= 1.0f;
+
+                delays[k * numLines + j] = std::sin (lfoPhases[j] * 6.2831855f) * depth + lengths[j];
+            }
+
+        float* const l = left + start;
+        float* const r = right + start;
+
+        for (size_t k = 0; k < length; ++k)
         {
-            lfoPhases[j] += inc;
+            const float apL = diffuse (diffuserLeft, diffuserLeftIndex, l[k]);
+            const float apR = diffuse (diffuserRight, diffuserRightIndex, r[k]);
+            const float netIn = (apR + apL) * 0.5f * 0.35f;
 
-            if (lfoPhases[j] >= 1.0f)
-                lfoPhases[j] -= 1.0f;
+            float sum = 0.0f;
 
-            taps[j] = lines[j].read (std::sin (lfoPhases[j] * 6.2831855f) * depth + lengths[j]);
-            sum += taps[j];
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                taps[j] = lines[j].read (delays[k * numLines + j]);
+                sum += taps[j];
+            }
+
+            // Subtracting a quarter of the sum applies the Householder matrix I - (2/8) * ones,
+            // which mixes all lines without adding or removing energy.
+            const float householderTerm = sum * 0.25f;
+            float outL = 0.0f;
+            float outR = 0.0f;
+
+            for (size_t j = 0; j < numLines; ++j)
+            {
+                dampingStates[j] =
+                    (((taps[j] - householderTerm) * g + netIn) - dampingStates[j]) * kd + dampingStates[j];
+                lines[j].write (dampingStates[j]);
+
+                if (j % 2 == 0)
+                    outL += taps[j] * outputSignTable[j];
+                else
+                    outR += taps[j] * outputSignTable[j];
+            }
+
+            // With one channel, right is left: the right step then sees the left step's result.
+            l[k] = (outL * 0.5f) * mix + l[k];
+            r[k] = (outR * 0.5f) * mix + r[k];
         }
-
-        // Subtracting a quarter of the sum applies the Householder matrix I - (2/8) * ones,
-        // which mixes all lines without adding or removing energy.
-        const float householderTerm = sum * 0.25f;
-        float outL = 0.0f;
-        float outR = 0.0f;
-
-        for (size_t j = 0; j < numLines; ++j)
-        {
-            dampingStates[j] = (((taps[j] - householderTerm) * g + netIn) - dampingStates[j]) * kd + dampingStates[j];
-            lines[j].write (dampingStates[j]);
-
-            if (j % 2 == 0)
-                outL += taps[j] * outputSignTable[j];
-            else
-                outR += taps[j] * outputSignTable[j];
-        }
-
-        // With one channel, right is left: the right step then sees the left step's result.
-        left[i] = (outL * 0.5f) * mix + left[i];
-        right[i] = (outR * 0.5f) * mix + right[i];
     }
 }

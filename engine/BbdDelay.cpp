@@ -1,11 +1,16 @@
 #include "BbdDelay.h"
 
+#include "FastMath.h"
+
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace
 {
 constexpr float glidePerSample = 0.0004f; // a time constant of 2500 samples
 constexpr float rightDelayRatio = 1.013f;
+constexpr int stretchLength = 64;
 } // namespace
 
 void BbdDelay::prepare (double newSampleRate)
@@ -51,30 +56,45 @@ void BbdDelay::process (float* left, float* right, int numSamples, float delaySe
     const float k = 1.0f - a;
     const float inc = (4.0f * wow + 0.3f) / sampleRate;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The glide, the wow and the read delay they give depend on nothing else: worked out a
+    // stretch ahead, the sine no longer queues behind the reads and the feedback.
+    std::array<float, stretchLength> delays;
+
+    for (int start = 0; start < numSamples; start += stretchLength)
     {
-        smoothedDelay = (target - smoothedDelay) * glidePerSample + smoothedDelay;
+        const auto length = static_cast<size_t> (std::min (stretchLength, numSamples - start));
 
-        wowPhase += inc;
+        for (size_t i = 0; i < length; ++i)
+        {
+            smoothedDelay = (target - smoothedDelay) * glidePerSample + smoothedDelay;
 
-        if (wowPhase >= 1.0f)
-            wowPhase -= 1.0f;
+            wowPhase += inc;
 
-        const float s = std::sin (wowPhase * 6.2831855f);
-        const float d = ((s * wow) * wow * 0.025f) * smoothedDelay + smoothedDelay;
+            if (wowPhase >= 1.0f)
+                wowPhase -= 1.0f;
 
-        const float tapL = lines[0].read (d);
-        const float tapR = lines[1].read (d * rightDelayRatio);
+            const float s = std::sin (wowPhase * 6.2831855f);
+            delays[i] = ((s * wow) * wow * 0.025f) * smoothedDelay + smoothedDelay;
+        }
 
-        // Only the fed-back signal is filtered; the taps reach the output unfiltered.
-        lowpassLeft = (tapL - lowpassLeft) * k + lowpassLeft;
-        lowpassRight = (tapR - lowpassRight) * k + lowpassRight;
+        float* const l = left + start;
+        float* const r = right + start;
 
-        lines[0].write (std::tanh ((lowpassLeft * feedback + left[i]) * 0.9f));
-        lines[1].write (std::tanh ((lowpassRight * feedback + right[i]) * 0.9f));
+        for (size_t i = 0; i < length; ++i)
+        {
+            const float tapL = lines[0].read (delays[i]);
+            const float tapR = lines[1].read (delays[i] * rightDelayRatio);
 
-        left[i] = tapL * mix + left[i];
-        right[i] = tapR * mix + right[i];
+            // Only the fed-back signal is filtered; the taps reach the output unfiltered.
+            lowpassLeft = (tapL - lowpassLeft) * k + lowpassLeft;
+            lowpassRight = (tapR - lowpassRight) * k + lowpassRight;
+
+            lines[0].write (FastMath::fastTanh ((lowpassLeft * feedback + l[i]) * 0.9f));
+            lines[1].write (FastMath::fastTanh ((lowpassRight * feedback + r[i]) * 0.9f));
+
+            l[i] = tapL * mix + l[i];
+            r[i] = tapR * mix + r[i];
+        }
     }
 }
 

@@ -37,6 +37,19 @@ private:
     // Read-only access for the unit tests.
     friend struct LaserVoiceProbe;
 
+    static constexpr int stretchLength = 64;
+    struct CallConstants;
+    struct Stretch;
+
+    // The passes over one stretch of a render call, in order. advanceTime steps the note time
+    // and the amplitude envelope and returns how many samples sound: fewer than length when
+    // the note ends within the stretch.
+    int advanceTime (const CallConstants& c, Stretch& stretch, int length);
+    void computeSweep (const CallConstants& c, Stretch& stretch, int length) const;
+    void renderOscillator (const CallConstants& c, Stretch& stretch, int length);
+    void renderSubOctaves (const CallConstants& c, Stretch& stretch, int length);
+    void renderFilters (const CallConstants& c, Stretch& stretch, int length, float* left, float* right);
+
     const VoiceParams* params;
     float noteHz = 440.0f;
     float velocityGain = 1.0f;

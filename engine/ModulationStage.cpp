@@ -1,9 +1,12 @@
 #include "ModulationStage.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
+constexpr int stretchLength = 64;
+
 // Keeps the flanger's feedback loop from running away on loud input.
 float limitFeedback (float sample) noexcept
 {
@@ -45,30 +48,46 @@ void ModulationStage::process (float* left, float* right, int numSamples, int mo
     const float inc = rate / sampleRate;
     const float dry = 1.0f - 0.5f * mix;
 
-    for (int i = 0; i < numSamples; ++i)
+    // The oscillator and the delays it sets depend on nothing else: worked out a stretch
+    // ahead, their sines no longer queue behind the reads and the feedback.
+    std::array<float, stretchLength> delayL;
+    std::array<float, stretchLength> delayR;
+
+    for (int start = 0; start < numSamples; start += stretchLength)
     {
-        const float p = lfoPhase;
-        const float sL = std::sin (p * 6.2831855f);
-        const float sR = std::sin ((p + 0.25f) * 6.2831855f);
+        const auto length = static_cast<size_t> (std::min (stretchLength, numSamples - start));
 
-        lfoPhase = p + inc;
+        for (size_t k = 0; k < length; ++k)
+        {
+            const float p = lfoPhase;
+            const float sL = std::sin (p * 6.2831855f);
+            const float sR = std::sin ((p + 0.25f) * 6.2831855f);
 
-        if (lfoPhase >= 1.0f)
-            lfoPhase -= 1.0f;
+            lfoPhase = p + inc;
 
-        const float lfoL = 0.5f * sL + 0.5f;
-        const float lfoR = 0.5f * sR + 0.5f;
-        const float delayL = ((sweepMs * lfoL + baseMs) * 0.001f) * sampleRate;
-        const float delayR = ((sweepMs * lfoR + baseMs) * 0.001f) * sampleRate;
+            if (lfoPhase >= 1.0f)
+                lfoPhase -= 1.0f;
 
-        const float tapL = lines[0].read (delayL);
-        const float tapR = lines[1].read (delayR);
+            const float lfoL = 0.5f * sL + 0.5f;
+            const float lfoR = 0.5f * sR + 0.5f;
+            delayL[k] = ((sweepMs * lfoL + baseMs) * 0.001f) * sampleRate;
+            delayR[k] = ((sweepMs * lfoR + baseMs) * 0.001f) * sampleRate;
+        }
 
-        lines[0].write (limitFeedback (tapL * feedback + left[i]));
-        lines[1].write (limitFeedback (tapR * feedback + right[i]));
+        float* const l = left + start;
+        float* const r = right + start;
 
-        // With one channel, right is left: the right step then sees the left step's result.
-        left[i] = dry * left[i] + tapL * mix;
-        right[i] = dry * right[i] + tapR * mix;
+        for (size_t k = 0; k < length; ++k)
+        {
+            const float tapL = lines[0].read (delayL[k]);
+            const float tapR = lines[1].read (delayR[k]);
+
+            lines[0].write (limitFeedback (tapL * feedback + l[k]));
+            lines[1].write (limitFeedback (tapR * feedback + r[k]));
+
+            // With one channel, right is left: the right step then sees the left step's result.
+            l[k] = dry * l[k] + tapL * mix;
+            r[k] = dry * r[k] + tapR * mix;
+        }
     }
 }

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <cmath>
+#include "FastMath.h"
 
 // The last step of the chain: a gentle tanh saturation that keeps every sample inside +-0.95.
 inline float softClip (float sample) noexcept
 {
-    return std::tanh (sample * 1.1f) * 0.95f;
+    return FastMath::fastTanh (sample * 1.1f) * 0.95f;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ostream>
 
 namespace
@@ -79,4 +80,22 @@ TEST (DelayLine, LengthForHoldsTheSecondsPlusAMargin)
     EXPECT_EQ (DelayLine::lengthFor (44100.0, 0.01), 449u);
     EXPECT_EQ (DelayLine::lengthFor (48000.0, 0.01), 488u);
     EXPECT_EQ (DelayLine::lengthFor (96000.0, 2.5), 240008u);
+}
+
+TEST (DelayLine, IndexHelpersGiveExactlyTheFloorAndTheRemainder)
+{
+    for (const int32_t n : { 1, 2, 3, 16, 449 })
+        for (int32_t i = -3 * n - 1; i <= 3 * n + 1; ++i)
+        {
+            ASSERT_EQ (wrapIndex (i, n), ((i % n) + n) % n) << i << " in " << n;
+
+            if (i >= 0 && i < n)
+            {
+                ASSERT_EQ (nextIndex (i, n), (i + 1) % n) << i << " in " << n;
+            }
+        }
+
+    for (const float x : { -2.5f, -2.0f, -1.0e-30f, -0.0f, 0.0f, 0.3f, 0.999999f, 1.0f, 1.5f, -110255.75f, 240007.5f,
+                           -16777216.0f, 16777216.0f, 1.0e9f, -1.0e9f })
+        EXPECT_EQ (floorToInt (x), static_cast<int32_t> (std::floor (x))) << x;
 }

@@ -1,6 +1,8 @@
 #include "engine/BrastonixProcessor.h"
 #include "engine/ParameterIDs.h"
 
+#include "FakePlayHead.h"
+
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -8,30 +10,6 @@
 
 namespace
 {
-// Reports a tempo when it has one, no tempo in its position otherwise, or no position at all.
-class FakePlayHead : public juce::AudioPlayHead
-{
-public:
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        ++requests;
-
-        if (! hasPosition)
-            return {};
-
-        PositionInfo position;
-
-        if (bpm.has_value())
-            position.setBpm (*bpm);
-
-        return position;
-    }
-
-    bool hasPosition = true;
-    std::optional<double> bpm;
-    mutable int requests = 0;
-};
-
 void setParameter (BrastonixProcessor& processor, const char* id, float value)
 {
     auto* parameter = processor.parameters.getParameter (id);
