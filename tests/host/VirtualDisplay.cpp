@@ -13,9 +13,10 @@ namespace
 {
 int ignoreError (Display*, XErrorEvent*) { return 0; }
 
-// Starts Xvfb on a free display number, which it reports through a pipe once it accepts
-// connections. Returns the display name, empty when the server could not start.
-juce::String startXvfb (pid_t& server)
+// Starts Xvfb on the given display number; it reports the number through a pipe once it
+// accepts connections. Returns the display name, empty when that server could not start
+// (for instance because the number is taken).
+juce::String startXvfb (int displayNumber, pid_t& server)
 {
     int pipeEnds[2];
 
@@ -32,9 +33,10 @@ juce::String startXvfb (pid_t& server)
         dup2 (devNull, STDOUT_FILENO);
         dup2 (devNull, STDERR_FILENO);
 
+        const auto display = ":" + std::to_string (displayNumber);
         const auto fd = std::to_string (pipeEnds[1]);
-        execlp ("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "2560x1440x24", "-nolisten", "tcp",
-                static_cast<char*> (nullptr));
+        execlp ("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0", "2560x1440x24",
+                "-nolisten", "tcp", static_cast<char*> (nullptr));
         _exit (127);
     }
 
@@ -46,7 +48,25 @@ juce::String startXvfb (pid_t& server)
         number += c;
 
     close (pipeEnds[0]);
+
+    if (number.empty() && server > 0)
+    {
+        waitpid (server, nullptr, 0);
+        server = -1;
+    }
+
     return number.empty() ? juce::String() : ":" + juce::String (number);
+}
+
+// Keeps clear of the low display numbers: a test process without DISPLAY falls back to
+// ":0", and must not attach to a server that belongs to another test process.
+juce::String startXvfbOnFreeDisplay (pid_t& server)
+{
+    for (int displayNumber = 90; displayNumber < 190; ++displayNumber)
+        if (auto name = startXvfb (displayNumber, server); name.isNotEmpty())
+            return name;
+
+    return {};
 }
 } // namespace
 
@@ -61,7 +81,7 @@ VirtualDisplay::VirtualDisplay()
     if (const char* existing = std::getenv ("DISPLAY"); existing != nullptr && *existing != 0)
         name = existing;
     else
-        name = startXvfb (server);
+        name = startXvfbOnFreeDisplay (server);
 
     if (name.isNotEmpty())
     {
