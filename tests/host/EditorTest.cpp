@@ -64,7 +64,8 @@ TEST (HostEditor, OpensResizesAndPaintsItsWindow)
 
     // At 1120 by 600 the design shows unscaled: the green title sits in the header and the
     // first panel's green outline runs down its left edge. On a loaded machine the last
-    // resize may not be painted yet, so the screenshot is retaken for a few seconds.
+    // resize may not be painted yet, and other test processes' windows coming and going on
+    // the same display can spoil a capture, so the screenshot is retaken for a few seconds.
     const auto screenshot = juce::File (BRASTONIX_ARTEFACT_DIR).getChildFile ("editor.png");
     const auto showsTheWholePanel = [] (const juce::Image& image)
     {
@@ -77,11 +78,12 @@ TEST (HostEditor, OpensResizesAndPaintsItsWindow)
     for (int attempt = 0; attempt < 20 && ! (image.isValid() && showsTheWholePanel (image)); ++attempt)
     {
         pump (300);
-        ASSERT_TRUE (display.saveScreenshot (screenshot, view->getScreenBounds())) << screenshot.getFullPathName();
-        image = juce::ImageFileFormat::loadFrom (screenshot);
+
+        if (display.saveScreenshot (screenshot, view->getScreenBounds()))
+            image = juce::ImageFileFormat::loadFrom (screenshot);
     }
 
-    ASSERT_TRUE (image.isValid());
+    ASSERT_TRUE (image.isValid()) << "no screenshot in " << screenshot.getFullPathName();
     ASSERT_EQ (image.getBounds(), juce::Rectangle<int> (0, 0, 1120, 600));
     EXPECT_GT (greenPixels (image, { 24, 16, 400, 30 }), 300) << "title";
     EXPECT_GT (image.getPixelAt (16, 300).getGreen(), image.getPixelAt (12, 300).getGreen() + 50) << "panel outline";

@@ -101,6 +101,8 @@ std::unique_ptr<juce::AudioProcessorEditor> openEditor (juce::AudioPluginInstanc
 
     if (view != nullptr)
     {
+        // Clear of the top-left corner, where the editor test takes its screenshot.
+        view->setTopLeftPosition (1200, 700);
         view->addToDesktop (0);
         view->setVisible (true);
         dispatchMessages (20);
