@@ -33,22 +33,22 @@ TEST_F (BrastonixEditorTest, ContentStacksEveryControlWithItsCaptionAndAccent)
 
     for (const auto& control : placed)
     {
-        const auto& spec = *control.spec;
-        SCOPED_TRACE (spec.text);
+        const auto& expected = *control.expected;
+        SCOPED_TRACE (expected.text);
 
         if (control.caption != nullptr)
         {
-            EXPECT_EQ (control.caption->getText(), spec.text);
+            EXPECT_EQ (control.caption->getText(), expected.text);
             EXPECT_EQ (control.caption->getFont().getHeight(), 11.0f);
             EXPECT_TRUE (control.caption->getFont().isBold());
             EXPECT_EQ (control.caption->getJustificationType(), juce::Justification::centred);
         }
 
-        switch (spec.kind)
+        switch (expected.kind)
         {
             case ControlKind::knob:
             {
-                EXPECT_EQ (control.control->findColour (juce::Slider::rotarySliderFillColourId), spec.accent);
+                EXPECT_EQ (control.control->findColour (juce::Slider::rotarySliderFillColourId), expected.accent);
 
                 // The value box takes the editor's look although the slider makes it before it
                 // joins the editor: dim text, no outline.
@@ -59,10 +59,10 @@ TEST_F (BrastonixEditorTest, ContentStacksEveryControlWithItsCaptionAndAccent)
                 break;
             }
             case ControlKind::label:
-                EXPECT_EQ (static_cast<juce::Label*> (control.control)->getText(), spec.text);
+                EXPECT_EQ (static_cast<juce::Label*> (control.control)->getText(), expected.text);
                 break;
             case ControlKind::toggle:
-                EXPECT_EQ (static_cast<juce::Button*> (control.control)->getButtonText(), spec.text);
+                EXPECT_EQ (static_cast<juce::Button*> (control.control)->getButtonText(), expected.text);
                 break;
             case ControlKind::choice:
             {
@@ -80,12 +80,12 @@ TEST_F (BrastonixEditorTest, EveryKnobFollowsItsParameterAndShowsItsValueText)
 {
     for (const auto& control : placedControls())
     {
-        if (control.spec->kind != ControlKind::knob)
+        if (control.expected->kind != ControlKind::knob)
             continue;
 
-        SCOPED_TRACE (control.spec->parameterID);
+        SCOPED_TRACE (control.expected->parameterID);
         auto& slider = *static_cast<juce::Slider*> (control.control);
-        auto& bound = parameter (control.spec->parameterID);
+        auto& bound = parameter (control.expected->parameterID);
         const auto range = bound.getNormalisableRange();
 
         EXPECT_EQ (slider.getSliderStyle(), juce::Slider::RotaryHorizontalVerticalDrag);
@@ -142,12 +142,12 @@ TEST_F (BrastonixEditorTest, SelectorsListTheChoicesAndOpenOnTheCurrentOne)
 
     for (const auto& control : placedControls())
     {
-        if (control.spec->kind != ControlKind::choice)
+        if (control.expected->kind != ControlKind::choice)
             continue;
 
-        SCOPED_TRACE (control.spec->parameterID);
+        SCOPED_TRACE (control.expected->parameterID);
         auto& combo = *static_cast<juce::ComboBox*> (control.control);
-        auto& choice = dynamic_cast<juce::AudioParameterChoice&> (parameter (control.spec->parameterID));
+        auto& choice = dynamic_cast<juce::AudioParameterChoice&> (parameter (control.expected->parameterID));
 
         ASSERT_EQ (combo.getNumItems(), choice.choices.size());
 

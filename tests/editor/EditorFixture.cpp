@@ -77,17 +77,17 @@ std::vector<PlacedControl> EditorFixture::placedControls()
     std::vector<PlacedControl> placed;
     int index = 0;
 
-    for (const auto& spec : contentTable())
+    for (const auto& expected : contentTable())
     {
         auto* control = parent.getChildComponent (index++);
         juce::Label* caption = nullptr;
 
-        if (spec.kind == ControlKind::knob || spec.kind == ControlKind::choice)
+        if (expected.kind == ControlKind::knob || expected.kind == ControlKind::choice)
             caption = dynamic_cast<juce::Label*> (parent.getChildComponent (index++));
 
         bool rightKind = false;
 
-        switch (spec.kind)
+        switch (expected.kind)
         {
             case ControlKind::knob: rightKind = dynamic_cast<juce::Slider*> (control) != nullptr; break;
             case ControlKind::choice: rightKind = dynamic_cast<juce::ComboBox*> (control) != nullptr; break;
@@ -99,12 +99,12 @@ std::vector<PlacedControl> EditorFixture::placedControls()
                 break;
         }
 
-        EXPECT_TRUE (rightKind) << "child " << index << " (" << spec.text << ") is of the wrong kind";
-        EXPECT_EQ (caption == nullptr, spec.kind != ControlKind::knob && spec.kind != ControlKind::choice)
-            << spec.text << ": caption label missing";
+        EXPECT_TRUE (rightKind) << "child " << index << " (" << expected.text << ") is of the wrong kind";
+        EXPECT_EQ (caption == nullptr, expected.kind != ControlKind::knob && expected.kind != ControlKind::choice)
+            << expected.text << ": caption label missing";
 
         if (rightKind)
-            placed.push_back ({ &spec, control, caption });
+            placed.push_back ({ &expected, control, caption });
     }
 
     EXPECT_EQ (parent.getNumChildComponents(), index) << "the content holds other children";
@@ -114,7 +114,7 @@ std::vector<PlacedControl> EditorFixture::placedControls()
 PlacedControl EditorFixture::find (const juce::String& key)
 {
     for (const auto& control : placedControls())
-        if (key == (control.spec->parameterID != nullptr ? control.spec->parameterID : control.spec->text))
+        if (key == (control.expected->parameterID != nullptr ? control.expected->parameterID : control.expected->text))
             return control;
 
     ADD_FAILURE() << "no control for " << key;

@@ -30,7 +30,7 @@ const std::vector<ControlSpec>& contentTable();
 
 struct PlacedControl
 {
-    const ControlSpec* spec;
+    const ControlSpec* expected;
     juce::Component* control;
     juce::Label* caption; // null where the control has none
 };
